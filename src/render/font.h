@@ -1,0 +1,21 @@
+// font.h: the pre-drawn caption pictures, looked up by key text.
+//
+// Entries 0..22 are uploaded at start-up; entry 23 is never filled, so a key that
+// matches nothing draws a zero-sized quad.
+#pragma once
+
+struct FontTexture {
+    unsigned int id;       // OpenGL texture name, 0 while unset
+    unsigned int width;    // picture width in pixels
+    unsigned int height;   // picture height in pixels
+};
+
+extern FontTexture font_textures[24];   // the caption table
+extern int font_inc;                    // entries filled so far
+
+void font_texture(const unsigned char* pixels, unsigned int width, unsigned int height);
+void font_init();                       // uploads the 23 pictures in index order
+void font_free();                       // nothing: the textures live until exit
+int fonttext(const char* key);          // caption index for a key, 23 when none matches
+void font_write(float x, float y, const char* key);   // screen-space, offsets from centre in screen fractions
+void font_write3d(const char* key);     // in the current 3D frame, one unit per picture pixel

@@ -1,0 +1,122 @@
+// texture.cpp: the Texture class, the shared sprite and face textures, 4-bit unpacking.
+#include "render/texture.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+Texture* kasvot = nullptr;
+Texture* kasvot2 = nullptr;
+Texture* pallura = nullptr;
+Texture* pallura2 = nullptr;
+Texture* render512_0 = nullptr;
+Texture* render512_1 = nullptr;
+Texture* render512_2 = nullptr;
+Texture* planeetantekstuuri = nullptr;
+
+static const unsigned long OPAQUE_BLACK = 0xFF000000ul;
+static const unsigned long TRANSPARENT = 0x00000000ul;
+
+Texture::Texture(int w, int h, unsigned long* pixels) : width(w), height(h), id(0)
+{
+    data = new unsigned long[(size_t)w * h];
+    std::memcpy(data, pixels, sizeof(unsigned long) * (size_t)w * h);
+}
+
+Texture::Texture(int w, int h) : width(w), height(h), id(0)
+{
+    data = new unsigned long[(size_t)w * h];
+    for (size_t i = 0; i < (size_t)w * h; i++) data[i] = OPAQUE_BLACK;
+}
+
+Texture::~Texture()
+{
+    delete[] data;
+}
+
+void Texture::upload()
+{
+    // OpenGL wants 4 bytes per pixel; unsigned long is 8 on 64-bit targets.
+    unsigned int* rgba = new unsigned int[(size_t)width * height];
+    for (size_t i = 0; i < (size_t)width * height; i++) rgba[i] = (unsigned int)data[i];
+
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    bool square_pot = width == height && (width == 512 || width == 256 || width == 128 || width == 64);
+    if (!square_pot) {
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (float)GL_REPEAT);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (float)GL_REPEAT);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (float)GL_LINEAR);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (float)GL_LINEAR_MIPMAP_LINEAR);
+    }
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    delete[] rgba;
+}
+
+// Inverted grey level n (0 white .. 15 near-black), opaque.
+static unsigned long grey(unsigned int n)
+{
+    unsigned long g = 255 - 16 * n;
+    return 0xFF000000ul | (g << 16) | (g << 8) | g;
+}
+
+void unpack(const unsigned char* packed, unsigned long* pixels)
+{
+    for (int i = 0; i < 8192; i++) {
+        unsigned char b = packed[i];
+        pixels[2 * i] = grey(b >> 4);
+        pixels[2 * i + 1] = grey(b & 15);
+    }
+}
+
+void textures_init()
+{
+    unsigned long* disc = new unsigned long[128 * 128];
+    unsigned long* ring = new unsigned long[128 * 128];
+    unsigned long* picture = new unsigned long[128 * 128];
+
+    for (int j = -64; j < 64; j++)
+        for (int k = -64; k < 64; k++) {
+            int i = (j + 64) * 128 + (k + 64);
+            float d = (float)std::sqrt((double)(k * k + j * j));
+            disc[i] = TRANSPARENT;
+            ring[i] = TRANSPARENT;
+            if (d <= 25)
+                disc[i] = OPAQUE_BLACK;
+            else if (d >= 53 && d <= 62)
+                disc[i] = ring[i] = OPAQUE_BLACK;
+        }
+
+    unpack(vauvadata, picture);
+    kasvot = new Texture(128, 128, picture);
+    kasvot->upload();
+    unpack(vauvadata2, picture);
+    kasvot2 = new Texture(128, 128, picture);
+    kasvot2->upload();
+    pallura = new Texture(128, 128, disc);
+    pallura->upload();
+    pallura2 = new Texture(128, 128, ring);
+    pallura2->upload();
+    for (Texture** t : {&render512_0, &render512_1, &render512_2, &planeetantekstuuri}) {
+        *t = new Texture(512, 512);
+        (*t)->upload();
+    }
+
+    delete[] disc;
+    delete[] ring;
+    delete[] picture;
+}
+
+void textures_free()
+{
+    delete pallura;
+    pallura = nullptr;
+    delete pallura2;
+    pallura2 = nullptr;
+}

@@ -1,0 +1,192 @@
+// main.cpp: entry, start-up, the frame loop over the fixed timeline, shut-down.
+#include "shell/main.h"
+
+#include "render/font.h"
+#include "render/texture.h"
+#include "scenes/alku.h"
+#include "scenes/amino.h"
+#include "scenes/atomi.h"
+#include "scenes/bigbang.h"
+#include "scenes/dna.h"
+#include "scenes/evoluutio.h"
+#include "scenes/galaksi.h"
+#include "scenes/ihminen.h"
+#include "scenes/kukka.h"
+#include "scenes/life.h"
+#include "scenes/meduusa.h"
+#include "scenes/meri.h"
+#include "scenes/molekyyli.h"
+#include "scenes/ranta.h"
+#include "scenes/solut.h"
+#include "shell/options.h"
+#include "shell/screenshot.h"
+#include "shell/sound.h"
+#include "shell/stuff.h"
+#include "shell/win32.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+
+Vector clearcolor;
+int originalaika = 0;
+unsigned char musicflag = 1;
+
+#define SCENE(name, start, end, advance) {#name, name##_init, name, name##_free, advance, {start, end}}
+
+const Scene timeline[SCENE_COUNT] = {
+    SCENE(alku, 0, 17000, nullptr),              //  0:00.0 – 0:17.0
+    SCENE(bigbang, 17000, 40200, nullptr),       //  0:17.0 – 0:40.2
+    SCENE(atomi, 40000, 63000, nullptr),         //  0:40.0 – 1:03.0
+    SCENE(molekyyli, 63000, 83000, nullptr),     //  1:03.0 – 1:23.0
+    SCENE(dna, 75000, 100000, nullptr),          //  1:15.0 – 1:40.0
+    SCENE(amino, 82000, 106000, nullptr),        //  1:22.0 – 1:46.0
+    SCENE(solut, 105000, 123000, nullptr),       //  1:45.0 – 2:03.0
+    SCENE(life, 122000, 140000, life_advance),   //  2:02.0 – 2:20.0
+    SCENE(meri, 139000, 162000, nullptr),        //  2:19.0 – 2:42.0
+    SCENE(meduusa, 161000, 190000, nullptr),     //  2:41.0 – 3:10.0
+    SCENE(evoluutio, 190000, 218000, nullptr),   //  3:10.0 – 3:38.0
+    SCENE(kukka, 218000, 240000, nullptr),       //  3:38.0 – 4:00.0
+    SCENE(ranta, 239400, 262000, nullptr),       //  3:59.4 – 4:22.0
+    SCENE(ihminen, 261300, 280000, nullptr),     //  4:21.3 – 4:40.0
+    SCENE(galaksi, 278500, 299500, nullptr),     //  4:38.5 – 4:59.5
+};
+
+void demo_startup()
+{
+    clearcolor = Vector(1, 1, 1);
+    OPENGL_XRES = 640;
+    OPENGL_YRES = 480;
+    opengl_setup();
+    textures_init();
+    font_init();
+    for (const Scene& s : timeline) s.init();
+}
+
+void demo_shutdown()
+{
+    for (const Scene& s : timeline) s.release();
+    textures_free();
+    font_free();
+}
+
+void demo_frame(int ms)
+{
+    glClearColor(clearcolor.x, clearcolor.y, clearcolor.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    originalaika = ms;
+    ActiveScene active[SCENE_COUNT];
+    int n = timeline_at(ms, active);
+    for (int i = 0; i < n; i++) timeline[active[i].index].draw(active[i].t);
+}
+
+int timeline_at(int ms, ActiveScene out[SCENE_COUNT])
+{
+    int n = 0;
+    for (int i = 0; i < SCENE_COUNT; i++)
+        if (testaaPos(ms, timeline[i].interval)) out[n++] = {i, (float)laskePos(ms, timeline[i].interval)};
+    return n;
+}
+
+int frame_time_60(int k)
+{
+    return (int)((long long)k * 1000 / 60);
+}
+
+// Which scenes a frame at ms draws, one bit per timeline row.
+static unsigned active_set(int ms)
+{
+    unsigned set = 0;
+    for (int i = 0; i < SCENE_COUNT; i++)
+        if (testaaPos(ms, timeline[i].interval)) set |= 1u << i;
+    return set;
+}
+
+void demo_seek(int ms)
+{
+    // Frames of the 60 fps run strictly before ms. The last frame of each stretch
+    // with the same set of scenes is drawn in full: what a frame leaves behind
+    // depends on which scenes it drew, so this reproduces the leftover state.
+    // Every other frame only advances the scenes that carry state of their own.
+    for (int k = 0; frame_time_60(k) < ms; k++) {
+        int f = frame_time_60(k);
+        int next = frame_time_60(k + 1);
+        if (next >= ms || active_set(next) != active_set(f)) {
+            demo_frame(f);
+            continue;
+        }
+        for (const Scene& s : timeline)
+            if (s.advance && testaaPos(f, s.interval)) s.advance((float)laskePos(f, s.interval));
+    }
+    glFinish();
+}
+
+// Runs the frame loop in real time from start_ms until quit or the end of the run.
+static void play_loop(int start_ms)
+{
+    bool quit = false;
+    Uint32 t0 = SDL_GetTicks() - (Uint32)start_ms;
+    while (!quit) {
+        SDL_Event event;
+        if (SDL_PollEvent(&event)) {
+            if ((event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) || event.type == SDL_QUIT)
+                quit = true;
+        }
+        demo_frame((int)(SDL_GetTicks() - t0));
+        SDL_GL_SwapBuffers();
+        if (originalaika > DEMO_LAST_MS) quit = true;
+    }
+}
+
+int SDL_main(int argc, char** argv)
+{
+    // Keep freed frame buffers in the process: otherwise the software rasteriser
+    // hands them back to the kernel every frame and draws several times slower.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+
+    Options opt;
+    std::string error;
+    if (!parse_options(argc, argv, opt, error)) {
+        std::fprintf(stderr, "quenvale: %s (try --help)\n", error.c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(options_help(), stdout);
+        return 0;
+    }
+    if (opt.no_music || opt.frame >= 0) musicflag = 0;
+
+    Sound sound;
+    if (!win.create(false)) {
+        std::fprintf(stderr, "quenvale: cannot open a 640x480 OpenGL window: %s\n", window_error());
+        return 1;
+    }
+    if (musicflag == 1) sound.init();
+    std::atexit(SDL_Quit);
+    demo_startup();
+
+    if (opt.frame >= 0) {
+        demo_seek(opt.frame);
+        demo_frame(opt.frame);
+        int status = 0;
+        if (!write_frame_png(opt.out.c_str(), error)) {
+            std::fprintf(stderr, "quenvale: %s: %s\n", opt.out.c_str(), error.c_str());
+            status = 1;
+        }
+        demo_shutdown();
+        return status;
+    }
+
+    if (opt.start > 0) demo_seek(opt.start);
+    if (musicflag == 1) sound.play(opt.start);
+    play_loop(opt.start);
+
+    demo_shutdown();
+    if (musicflag == 1) sound.release();
+    return 0;
+}

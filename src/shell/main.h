@@ -1,0 +1,47 @@
+// main.h: shell state, the scene timeline and the frame function.
+//
+// A frame is a function of its time in ms plus the state carried from earlier
+// frames (clearcolor, the life automaton, leftover OpenGL state). Everything
+// that draws a frame, in real time or not, goes through demo_frame().
+#pragma once
+
+#include "math/vector.h"
+
+extern Vector clearcolor;           // background colour (r, g, b), white after start-up
+extern int originalaika;            // ms since the clock started, written once per frame
+extern unsigned char musicflag;     // 1: play the music; anything else runs silently
+
+// One row of the timeline: a scene's protocol and its window in ms (both ends inclusive).
+struct Scene {
+    const char* name;
+    void (*init)();
+    void (*draw)(float t);
+    void (*release)();
+    void (*advance)(float t);   // state a skipped frame would have changed, or null
+    int interval[2];
+};
+
+const int SCENE_COUNT = 15;
+extern const Scene timeline[SCENE_COUNT];   // drawing order; the only place scene windows live
+
+const int DEMO_LAST_MS = 299999;   // the loop ends after the first frame past this
+const int DEMO_LENGTH_MS = 300000; // largest time the renderers accept
+
+void demo_startup();            // clearcolor, fixed GL state, textures, captions, scene builds
+void demo_shutdown();           // scene releases, textures, captions
+// A scene drawn in a frame: its timeline row and its progress.
+struct ActiveScene {
+    int index;
+    float t;
+};
+// The scenes a frame at ms draws, in drawing order; returns how many.
+int timeline_at(int ms, ActiveScene out[SCENE_COUNT]);
+void demo_frame(int ms);        // clear, identity, originalaika = ms, walk the timeline
+// Brings carried state to what a run from 0 at exactly 60 frames per second has
+// just before a frame at ms: steps every skipped frame's scene state and draws
+// the last frame of each stretch of overlapping scenes, so leftover OpenGL state
+// and clearcolor match. Call before the first frame drawn at ms > 0.
+void demo_seek(int ms);
+int frame_time_60(int k);       // time of frame k of a 60 fps run from 0, in whole ms
+
+int SDL_main(int argc, char** argv);

@@ -1,0 +1,78 @@
+// options.cpp: command-line parsing; every value is checked before anything opens.
+#include "shell/options.h"
+
+#include "shell/main.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+const char* options_help()
+{
+    return "usage: quenvale [options]\n"
+           "Plays the demo in a 640x480 window with music.xm from the working directory.\n"
+           "\n"
+           "  --start MS           play from MS milliseconds into the demo\n"
+           "  --no-music           play without music\n"
+           "  --frame MS --out F   render the frame shown at MS milliseconds to the PNG file F and exit\n"
+           "  --help               show this text\n"
+           "\n"
+           "Times run from 0 to 300000. Escape or closing the window ends the demo.\n";
+}
+
+// A time in ms: digits only, 0 to the end of the run.
+static bool parse_ms(const char* name, const char* text, int& value, std::string& error)
+{
+    if (!text) {
+        error = std::string(name) + " needs a time in milliseconds";
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text, &end, 10);
+    bool digits = *text && std::strspn(text, "0123456789") == std::strlen(text);
+    if (!digits || errno || v > DEMO_LENGTH_MS) {
+        error = std::string(name) + ": '" + text + "' is not a time from 0 to " + std::to_string(DEMO_LENGTH_MS) + " ms";
+        return false;
+    }
+    value = (int)v;
+    return true;
+}
+
+bool parse_options(int argc, char** argv, Options& opt, std::string& error)
+{
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
+            opt.help = true;
+        } else if (!std::strcmp(a, "--no-music")) {
+            opt.no_music = true;
+        } else if (!std::strcmp(a, "--frame")) {
+            if (!parse_ms(a, next, opt.frame, error)) return false;
+            i++;
+        } else if (!std::strcmp(a, "--start")) {
+            if (!parse_ms(a, next, opt.start, error)) return false;
+            i++;
+        } else if (!std::strcmp(a, "--out")) {
+            if (!next || !*next) {
+                error = "--out needs a file name";
+                return false;
+            }
+            opt.out = next;
+            i++;
+        } else {
+            error = std::string("unknown option '") + a + "'";
+            return false;
+        }
+    }
+    if (opt.frame >= 0 && opt.out.empty()) {
+        error = "--frame needs --out FILE.png";
+        return false;
+    }
+    if (opt.frame < 0 && !opt.out.empty()) {
+        error = "--out is only used with --frame";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+// options.h: the command line. With no options the demo plays from the start.
+#pragma once
+
+#include <string>
+
+struct Options {
+    bool help = false;
+    bool no_music = false;   // run as with musicflag other than 1
+    int frame = -1;          // --frame MS: render one frame to `out` and exit
+    std::string out;         // --out FILE.png
+    int start = 0;           // --start MS: play from MS
+};
+
+// Fills opt from argv; on a bad option returns false with a one-line reason.
+bool parse_options(int argc, char** argv, Options& opt, std::string& error);
+const char* options_help();

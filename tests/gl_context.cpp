@@ -1,0 +1,45 @@
+// gl_context.cpp: one real SDL window per test process (under Xvfb when there is no display).
+#include "gl_context.h"
+
+#include "shell/main.h"
+#include "shell/screenshot.h"
+#include "shell/win32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <SDL.h>
+
+void gl_context()
+{
+    static bool open = false;
+    if (open) return;
+    if (!win.create(false)) {
+        std::fprintf(stderr, "no OpenGL window: %s\n", window_error());
+        std::abort();
+    }
+    std::atexit(SDL_Quit);
+    OPENGL_XRES = 640;
+    OPENGL_YRES = 480;
+    opengl_setup();
+    open = true;
+}
+
+void gl_demo()
+{
+    static bool built = false;
+    if (built) return;
+    gl_context();
+    demo_startup();
+    built = true;
+}
+
+std::vector<unsigned char> gl_pixels()
+{
+    return read_frame_rgb(640, 480);
+}
+
+const unsigned char* pixel_at(const std::vector<unsigned char>& rgb, int x, int y)
+{
+    return &rgb[((size_t)y * 640 + x) * 3];
+}
