@@ -27,6 +27,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -125,12 +126,19 @@ void demo_seek(int ms)
     glFinish();
 }
 
+static volatile sig_atomic_t stop_signal = 0;   // SIGINT or SIGTERM once received
+
+static void on_stop_signal(int sig)
+{
+    stop_signal = sig;
+}
+
 // Runs the frame loop in real time from start_ms until quit or the end of the run.
 static void play_loop(int start_ms)
 {
     bool quit = false;
     Uint32 t0 = SDL_GetTicks() - (Uint32)start_ms;
-    while (!quit) {
+    while (!quit && !stop_signal) {
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
             if ((event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) || event.type == SDL_QUIT)
@@ -182,11 +190,14 @@ int SDL_main(int argc, char** argv)
         return status;
     }
 
+    // A signal ends the run like Escape does, so the audio device is released.
+    std::signal(SIGINT, on_stop_signal);
+    std::signal(SIGTERM, on_stop_signal);
     if (opt.start > 0) demo_seek(opt.start);
     if (musicflag == 1) sound.play(opt.start);
     play_loop(opt.start);
 
     demo_shutdown();
     if (musicflag == 1) sound.release();
-    return 0;
+    return stop_signal ? 128 + stop_signal : 0;
 }
