@@ -13,6 +13,10 @@ struct FontTexture {
 extern FontTexture font_textures[24];   // the caption table
 extern int font_inc;                    // entries filled so far
 
+// The 23 picture records in index order (data/caption_pictures.cpp): width, height and
+// bytes per pixel (3) as little-endian 32-bit words, RGB rows top first, a zero byte.
+extern const unsigned char* const caption_pictures[23];
+
 void font_texture(const unsigned char* pixels, unsigned int width, unsigned int height);
 void font_init();                       // uploads the 23 pictures in index order
 void font_free();                       // nothing: the textures live until exit

@@ -1,0 +1,165 @@
+// captions: draws the 23 caption pictures from the lettering table in
+// src/render/captions.cpp and writes them as picture records into a C++ source file.
+//
+//   captions FONT.ttf OUT.cpp
+//
+// Lettering is anti-aliased FreeType output, centred on its ink and sized as large as
+// fits the box with a margin. Captions 0..4 are black on a 254 field (for the white
+// opening), the greetings 254 on black (added over the dark galaxy). Grey only.
+//
+// The font we ship lettering from is DejaVu Sans Bold (Debian fonts-dejavu-core):
+// Bitstream Vera licence, which allows reproducing and distributing the font
+// software; the pictures hold rendered glyphs, not the font.
+#include "render/captions.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Glyph {
+    int x, y;                          // top-left of the bitmap, pixels from the pen origin
+    int w, h;
+    std::vector<unsigned char> cov;    // coverage 0..255, rows top first
+};
+
+struct Line {
+    std::vector<Glyph> glyphs;
+    int left, right, top, bottom;      // ink box around all glyphs (y grows downwards)
+};
+
+// Lays out text at one pixel size on a baseline at y = 0.
+Line layout(FT_Face face, const char* text, int size)
+{
+    FT_Set_Pixel_Sizes(face, 0, size);
+    Line line{{}, 1 << 20, -(1 << 20), 1 << 20, -(1 << 20)};
+    long pen = 0;                      // 26.6 fixed point
+    FT_UInt prev = 0;
+    for (const char* p = text; *p; p++) {
+        FT_UInt index = FT_Get_Char_Index(face, (unsigned char)*p);
+        if (prev && index) {
+            FT_Vector kern;
+            FT_Get_Kerning(face, prev, index, FT_KERNING_DEFAULT, &kern);
+            pen += kern.x;
+        }
+        FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT);
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        Glyph g;
+        g.x = (int)((pen + 32) >> 6) + face->glyph->bitmap_left;
+        g.y = -face->glyph->bitmap_top;
+        g.w = (int)bm.width;
+        g.h = (int)bm.rows;
+        for (int r = 0; r < g.h; r++)
+            for (int c = 0; c < g.w; c++) g.cov.push_back(bm.buffer[r * bm.pitch + c]);
+        if (g.w > 0 && g.h > 0) {
+            line.left = std::min(line.left, g.x);
+            line.right = std::max(line.right, g.x + g.w);
+            line.top = std::min(line.top, g.y);
+            line.bottom = std::max(line.bottom, g.y + g.h);
+        }
+        line.glyphs.push_back(std::move(g));
+        pen += face->glyph->advance.x;
+        prev = index;
+    }
+    return line;
+}
+
+// One caption as grey levels, rows top first.
+std::vector<unsigned char> draw(FT_Face face, const CaptionText& c, bool dark_on_light)
+{
+    int w = (int)c.width, h = (int)c.height;
+    // Room left free around the lettering: the texture is scaled down to power-of-two
+    // sides on upload, so keep the ink off the edges.
+    int room_w = w - 2 * std::max(6, w / 16);
+    int room_h = h - 2 * std::max(5, h / 7);
+    Line line;
+    for (int size = h; size >= 4; size--) {
+        line = layout(face, c.lettering, size);
+        if (line.right - line.left <= room_w && line.bottom - line.top <= room_h) break;
+    }
+    int ox = (w - (line.right - line.left)) / 2 - line.left;
+    int oy = (h - (line.bottom - line.top)) / 2 - line.top;
+
+    std::vector<unsigned char> cov((size_t)w * h, 0);
+    for (const Glyph& g : line.glyphs)
+        for (int r = 0; r < g.h; r++)
+            for (int k = 0; k < g.w; k++) {
+                int x = ox + g.x + k, y = oy + g.y + r;
+                if (x < 0 || x >= w || y < 0 || y >= h) continue;
+                unsigned char& d = cov[(size_t)y * w + x];
+                d = std::max(d, g.cov[(size_t)r * g.w + k]);   // overlapping glyph edges
+            }
+    std::vector<unsigned char> grey(cov.size());
+    for (size_t i = 0; i < cov.size(); i++) {
+        int ink = (int)std::lround(cov[i] * 254.0 / 255.0);
+        grey[i] = (unsigned char)(dark_on_light ? 254 - ink : ink);
+    }
+    return grey;
+}
+
+void put_u32(std::FILE* f, unsigned int v)
+{
+    std::fprintf(f, "%u,%u,%u,%u,", v & 255, (v >> 8) & 255, (v >> 16) & 255, v >> 24);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: captions FONT.ttf OUT.cpp\n");
+        return 2;
+    }
+    FT_Library lib;
+    FT_Face face;
+    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, argv[1], 0, &face)) {
+        std::fprintf(stderr, "captions: cannot load font %s\n", argv[1]);
+        return 1;
+    }
+    std::FILE* f = std::fopen(argv[2], "w");
+    if (!f) {
+        std::fprintf(stderr, "captions: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    std::string font = argv[1];
+    font = font.substr(font.find_last_of('/') + 1);
+    std::fprintf(f,
+                 "// caption_pictures.cpp: generated by tools/captions from src/render/captions.cpp\n"
+                 "// (lettering %s); edit the table there and rebuild, not this file.\n"
+                 "//\n"
+                 "// One record per caption: width, height, bytes per pixel (3), each a little-endian\n"
+                 "// 32-bit word; then RGB pixels, rows top first; then a zero byte.\n"
+                 "#include \"render/font.h\"\n",
+                 font.c_str());
+    for (int i = 0; i < CAPTION_COUNT; i++) {
+        const CaptionText& c = caption_texts[i];
+        std::vector<unsigned char> grey = draw(face, c, i < FIRST_GREETING);
+        std::fprintf(f, "\n// %d: %s\nstatic const unsigned char caption_%02d[] = {\n", i, c.lettering, i);
+        put_u32(f, c.width);
+        put_u32(f, c.height);
+        put_u32(f, 3);
+        std::fprintf(f, "\n");
+        for (unsigned int y = 0; y < c.height; y++) {
+            for (unsigned int x = 0; x < c.width; x++) {
+                unsigned v = grey[(size_t)y * c.width + x];
+                std::fprintf(f, "%u,%u,%u,", v, v, v);
+            }
+            std::fprintf(f, "\n");
+        }
+        std::fprintf(f, "0};\n");
+    }
+    std::fprintf(f, "\nconst unsigned char* const caption_pictures[%d] = {\n", CAPTION_COUNT);
+    for (int i = 0; i < CAPTION_COUNT; i++) std::fprintf(f, "    caption_%02d,\n", i);
+    std::fprintf(f, "};\n");
+    bool ok = std::fclose(f) == 0;
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+    return ok ? 0 : 1;
+}
