@@ -1,0 +1,166 @@
+// process.cpp: fork/exec with a timeout, and a minimal X11 client for the window tests.
+#include "support/process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+static double now_seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Child start_program(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& cwd)
+{
+    Child c;
+    char tmpl[] = "/tmp/quenvale-stderr-XXXXXX";
+    int fd = mkstemp(tmpl);
+    c.err_path = tmpl;
+    c.pid = fork();
+    if (c.pid == 0) {
+        dup2(fd, 2);
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        for (const std::string& e : env) {
+            size_t eq = e.find('=');
+            std::string name = e.substr(0, eq), value = e.substr(eq + 1);
+            if (value.empty())
+                unsetenv(name.c_str());
+            else
+                setenv(name.c_str(), value.c_str(), 1);
+        }
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(fd);
+    return c;
+}
+
+RunResult wait_program(Child& c, double timeout)
+{
+    RunResult r;
+    double t0 = now_seconds();
+    int status = 0;
+    bool done = false;
+    while (!done) {
+        pid_t p = waitpid(c.pid, &status, WNOHANG);
+        if (p == c.pid) {
+            done = true;
+            break;
+        }
+        if (now_seconds() - t0 > timeout) {
+            kill(c.pid, SIGKILL);
+            waitpid(c.pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    r.seconds = now_seconds() - t0;
+    if (done) r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(c.err_path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    r.err = ss.str();
+    unlink(c.err_path.c_str());
+    return r;
+}
+
+RunResult run_program(const std::vector<std::string>& argv, double timeout, const std::vector<std::string>& env,
+                      const std::string& cwd)
+{
+    Child c = start_program(argv, env, cwd);
+    return wait_program(c, timeout);
+}
+
+static Display* display()
+{
+    static Display* d = XOpenDisplay(nullptr);
+    return d;
+}
+
+static Window search(Display* d, Window w, const char* title)
+{
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        bool match = std::strcmp(name, title) == 0;
+        XFree(name);
+        if (match) return w;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && !found; i++) found = search(d, children[i], title);
+        if (children) XFree(children);
+    }
+    return found;
+}
+
+unsigned long find_window(const char* title, double timeout)
+{
+    Display* d = display();
+    if (!d) return 0;
+    double t0 = now_seconds();
+    while (now_seconds() - t0 < timeout) {
+        Window w = search(d, DefaultRootWindow(d), title);
+        if (w) return w;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+void window_size(unsigned long window, int& width, int& height)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(display(), window, &a);
+    width = a.width;
+    height = a.height;
+}
+
+void send_key(unsigned long window, unsigned int keysym)
+{
+    Display* d = display();
+    XKeyEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.display = d;
+    e.window = window;
+    e.root = DefaultRootWindow(d);
+    e.same_screen = True;
+    e.keycode = XKeysymToKeycode(d, keysym);
+    e.type = KeyPress;
+    XSendEvent(d, window, True, KeyPressMask, (XEvent*)&e);
+    e.type = KeyRelease;
+    XSendEvent(d, window, True, KeyReleaseMask, (XEvent*)&e);
+    XFlush(d);
+}
+
+void send_close(unsigned long window)
+{
+    Display* d = display();
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XFlush(d);
+}

@@ -1,0 +1,32 @@
+// process.h: running the real executable from tests, and driving its window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int status = -1;        // exit status, or 128 + signal
+    std::string err;        // what it wrote on stderr
+    double seconds = 0;     // wall time
+};
+
+// A started program: stderr goes to a temporary file.
+struct Child {
+    int pid = -1;
+    std::string err_path;
+};
+
+// Starts argv[0] with the given arguments; env entries "NAME=value" are set,
+// "NAME=" entries (empty value) are removed from the environment.
+Child start_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                    const std::string& cwd = "");
+// Waits up to timeout seconds, then kills it; status is -1 after a timeout.
+RunResult wait_program(Child& c, double timeout);
+RunResult run_program(const std::vector<std::string>& argv, double timeout, const std::vector<std::string>& env = {},
+                      const std::string& cwd = "");
+
+// The X11 window titled `title` on $DISPLAY, waiting up to timeout seconds for it.
+unsigned long find_window(const char* title, double timeout);
+void window_size(unsigned long window, int& width, int& height);
+void send_key(unsigned long window, unsigned int keysym);   // a key press and release
+void send_close(unsigned long window);                       // what a window manager's close does
