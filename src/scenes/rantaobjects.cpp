@@ -1,0 +1,121 @@
+// rantaobjects.cpp: drawing the shore's houses, gadgets and searchlights.
+#include "scenes/rantaobjects.h"
+
+#include "shell/stuff.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+static const int TALO_LAYERS = 130;   // layers of a finished house
+
+static void vertex(const Vector& v)
+{
+    glVertex3f(v.x, v.y, v.z);
+}
+
+void Talo::draw(float t, float s)
+{
+    Vector dark = color * 0.8f;
+    dark.z = (float)((double)dark.z + 0.04);   // a slightly bluer band
+    float p = calcPosFloat(t, startTime, endTime);
+    if (p < 0.0001f) return;
+
+    float layer = (float)((double)height / TALO_LAYERS);
+    int count = (int)((double)TALO_LAYERS * p);   // whole layers only
+    float w = (float)(0.5 * width);
+    for (int k = 0; k < count; k++) {
+        float y0 = (float)(((double)k / TALO_LAYERS) * height);
+        float y1 = (float)((double)y0 + layer);
+        const Vector& c = (k % stripePeriod == 0) ? dark : color;
+        glColor4f(c.x, c.y, c.z, s);
+        // The walls at z = -w and x = +w: the sides the camera sees.
+        glBegin(GL_QUAD_STRIP);
+        vertex(position + Vector(-w, y0, -w));
+        vertex(position + Vector(-w, y1, -w));
+        vertex(position + Vector(w, y0, -w));
+        vertex(position + Vector(w, y1, -w));
+        vertex(position + Vector(w, y0, w));
+        vertex(position + Vector(w, y1, w));
+        glEnd();
+    }
+
+    if (height > 3) {
+        glColor4f(0, 0, 0, (float)(0.6 * s));
+        Vector bottom = position + Vector(0, height, 0) * p;
+        Vector top = position + Vector(0, (float)((double)height + 0.2 * p), 0) * p;
+        glBegin(GL_LINES);
+        vertex(bottom);
+        vertex(top);
+        glEnd();
+        glPointSize((float)(2.5 * p));
+        glBegin(GL_POINTS);
+        vertex(top);
+        glEnd();
+    }
+}
+
+void Vekotin::draw(float t, float s)
+{
+    float p = calcPosFloat(t, startTime, endTime);
+    if (p < 0.0001f || p > 0.9999f) return;   // not yet launched, or landed
+    float f = calcSaturate(t, startTime, endTime, 3);
+    Vector c = from * (float)(1.0 - p) + to * p;
+
+    const float e = 0.03f;   // half the edge of the cube
+    Vector k1 = c + Vector(-e, e, -e), k2 = c + Vector(e, e, -e);
+    Vector k3 = c + Vector(e, e, e), k4 = c + Vector(-e, e, e);
+    Vector k5 = c + Vector(-e, -e, -e), k6 = c + Vector(e, -e, -e);
+    Vector k7 = c + Vector(e, -e, e), k8 = c + Vector(-e, -e, e);
+
+    glColor4f(color.x, color.y, color.z, (float)((double)s * f));
+    // Three side faces; the one at -x faces away from the camera.
+    glBegin(GL_QUAD_STRIP);
+    vertex(k1);
+    vertex(k5);
+    vertex(k2);
+    vertex(k6);
+    vertex(k3);
+    vertex(k7);
+    vertex(k4);
+    vertex(k8);
+    glEnd();
+    glBegin(GL_QUADS);
+    vertex(k1);
+    vertex(k2);
+    vertex(k3);
+    vertex(k4);
+    vertex(k5);
+    vertex(k6);
+    vertex(k7);
+    vertex(k8);
+    glEnd();
+}
+
+void Valonheitin::draw(float t, float s)
+{
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+
+    double heading = (double)t * speed;   // radians
+    Vector far = position + Vector((float)std::sin(heading), 4.8f, (float)std::cos(heading)) * length;
+    const float e = 0.15f;   // half the side of the far square
+    Vector corners[4] = {far + Vector(-e, 0, -e), far + Vector(e, 0, -e), far + Vector(e, 0, e),
+                         far + Vector(-e, 0, e)};
+    float alpha = (float)((double)(float)((double)calcPosFloat(t, startTime, endTime) * 0.4) * s);
+
+    // A pyramid of light, bright at the source, fading to nothing at the far end.
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < 4; i++) {
+        glColor4f(1, 1, 1, alpha);
+        vertex(position);
+        glColor4f(1, 1, 1, 0);
+        vertex(corners[i]);
+        vertex(corners[(i + 1) % 4]);
+    }
+    glEnd();
+
+    glDepthMask(GL_TRUE);
+}
