@@ -1,6 +1,6 @@
-// alku.h: scene "alku" (build, draw at progress t in [0, 1], release).
+// alku.h: the opening captions (group, members, title) over the white background.
 #pragma once
 
-void alku_init();
-void alku(float t);
-void alku_free();
+void alku_init();          // nothing to build
+void alku(float t);        // one frame at progress t in [0, 1]
+void alku_free();          // nothing to release

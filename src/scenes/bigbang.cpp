@@ -1,6 +1,68 @@
-// bigbang.cpp: scene "bigbang" — not drawn yet.
+// bigbang.cpp: black points burst out of one point into a spherical shell and darken in
+// while the camera flies towards one of them. 0:17.0–0:40.2, on the white background.
 #include "scenes/bigbang.h"
 
-void bigbang_init() {}
-void bigbang(float) {}
-void bigbang_free() {}
+#include "math/matikka.h"
+#include "shell/stuff.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+Vector* bigbang_start = nullptr;
+Vector* bigbang_end = nullptr;
+
+static const int FOLLOWED = 26012;   // the point the camera flies towards
+
+void bigbang_init()
+{
+    bigbang_start = new Vector[BIGBANG_POINTS];
+    bigbang_end = new Vector[BIGBANG_POINTS];
+    for (int i = 0; i < BIGBANG_POINTS; i++) {
+        bigbang_start[i] = Vector(0, 0, 0);
+        float polar = (float)((double)PI * randFloat());
+        float azimuth = (float)(2.0 * (float)((double)PI * randFloat()));
+        float radius = (float)((double)(float)(25.0 * randFloat()) + 10.0);
+        bigbang_end[i] = sphereCoord(radius, polar, azimuth);
+    }
+}
+
+void bigbang(float t)
+{
+    // Expansion p = sin²(πt/2): slow at both ends.
+    float s = (float)std::sin(0.5 * ((double)PI * t));
+    float p = (float)((double)s * s);
+    float alpha = (float)(calcPosFloat(p, 0, 0.5f) * 0.8);
+
+    Vector target = bigbang_end[FOLLOWED];
+    float q = (float)((double)p * p);
+    // The centre moves with p² while the point moves with p, so it lags behind it.
+    Vector centre = lerpVector(Vector(0, 0, 0), target, q);
+    Vector beside = centre + Vector(0.06f, 0.06f, 0.06f);
+    Vector eye = lerpVector(Vector(0, 0, -6), beside, (float)((double)q * p * 0.94));
+
+    glLoadIdentity();
+    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, 0, 1, 0);
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(0, 0, 0, alpha);
+    glPointSize((float)(2.5 + 1.5 * (float)std::sin((double)PI * p)));   // 4 at p = 0.5
+
+    glBegin(GL_POINTS);
+    for (int i = 0; i < BIGBANG_POINTS; i++) {
+        Vector v = lerpVector(bigbang_start[i], bigbang_end[i], p);
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
+}
+
+void bigbang_free()
+{
+    delete[] bigbang_start;
+    delete[] bigbang_end;
+    bigbang_start = nullptr;
+    bigbang_end = nullptr;
+}
