@@ -1,6 +1,6 @@
-// solut.h: scene "solut" (build, draw at progress t in [0, 1], release).
+// solut.h: scene "solut", one hundred flat wobbling cells (build, draw at progress t in [0, 1], release).
 #pragma once
 
-void solut_init();
-void solut(float t);
+void solut_init();      // builds nuclei and bodies: 9 draws per cell, no reseed
+void solut(float t);    // draws cell i around amino-acid anchor i, drawn in by 30 % over the scene
 void solut_free();

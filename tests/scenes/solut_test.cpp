@@ -1,0 +1,145 @@
+// The cells: build from the shared sequence, where each cell sits, and the state a frame leaves.
+#include "scenes/solut.h"
+
+#include "gl_context.h"
+#include "math/matikka.h"
+#include "scenes/amino.h"
+#include "shell/stuff.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Amino chains then cells, from the seed the molecule build leaves.
+void build_amino_and_cells()
+{
+    setSeed((int)3676581313u);
+    amino_init();
+    solut_init();
+}
+
+void free_amino_and_cells()
+{
+    solut_free();
+    amino_free();
+}
+
+}  // namespace
+
+TEST(SolutBuild, ContinuesTheSequenceWithNineDrawsPerCell)
+{
+    setSeed((int)4282551849u);
+    solut_init();
+    EXPECT_EQ(SEED, 3786766849u);
+    solut_free();
+}
+
+TEST(SolutFrame, LeavesBlendDepthWritesThinLinesAndNucleusColour)
+{
+    gl_context();
+    build_amino_and_cells();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glLineWidth(3);
+    const float t = 0.02f;   // still fading in: a < 1
+    solut(t);
+
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    GLint src = 0, dst = 0;
+    glGetIntegerv(GL_BLEND_SRC, &src);
+    glGetIntegerv(GL_BLEND_DST, &dst);
+    EXPECT_EQ(src, GL_SRC_ALPHA);
+    EXPECT_EQ(dst, GL_ONE_MINUS_SRC_ALPHA);
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLboolean mask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+    EXPECT_EQ(mask, GL_TRUE);
+    float width = 0, colour[4], mv[16];
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    EXPECT_EQ(width, 1.0f);
+    float a = calcSaturate(t, 0, 1, 9);
+    ASSERT_GT(a, 0.0f);
+    ASSERT_LT(a, 1.0f);
+    EXPECT_FLOAT_EQ(colour[0], 0.15f);
+    EXPECT_FLOAT_EQ(colour[1], 0.3f);
+    EXPECT_FLOAT_EQ(colour[2], 0.1f);
+    EXPECT_NEAR(colour[3], a * a * 0.7f, 1e-6f);
+    const float base[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    for (int i = 0; i < 16; i++) EXPECT_EQ(mv[i], base[i]) << "modelview element " << i;
+    free_amino_and_cells();
+}
+
+// On black, each cell's white membrane covers its centre: the centre of cell i is amino
+// anchor i drawn in towards the middle by s, 1 at t = 0 down to 0.7 at t = 1.
+TEST(SolutFrame, CellsStandOnTheAminoAnchorsDrawnIn)
+{
+    gl_context();
+    build_amino_and_cells();
+    struct Case { float t; bool visible; } cases[] = {{0.0f, false}, {0.1f, true}, {0.9f, true}};
+    for (const Case& c : cases) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        solut(c.t);
+        auto rgb = gl_pixels();
+
+        double s = std::cos(c.t * 0.5 * PI) * 0.3 + 0.7;
+        GLdouble mv[16], proj[16];
+        GLint vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, proj);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        int onscreen = 0, bright = 0, lit = 0;
+        for (int i = 0; i < aminocount1; i++) {
+            const Vector& p = aminopositions1[i];
+            GLdouble wx, wy, wz;
+            gluProject(s * p.x, s * p.y, s * p.z, mv, proj, vp, &wx, &wy, &wz);
+            int x = (int)wx, y = 479 - (int)wy;
+            if (x < 2 || x > 637 || y < 2 || y > 477) continue;
+            onscreen++;
+            // Most of a 5 × 5 patch: the nucleus outline or a body may cross the centre itself.
+            int white = 0;
+            for (int dy = -2; dy <= 2; dy++)
+                for (int dx = -2; dx <= 2; dx++) {
+                    const unsigned char* px = pixel_at(rgb, x + dx, y + dy);
+                    white += px[0] > 150 && px[1] > 150 && px[2] > 150;
+                    lit += px[0] + px[1] + px[2] > 0;
+                }
+            bright += white >= 15;
+        }
+        ASSERT_GT(onscreen, 40) << "t = " << c.t;
+        if (c.visible)
+            EXPECT_GE(bright, onscreen * 9 / 10) << "t = " << c.t;
+        else
+            EXPECT_EQ(lit, 0) << "at t = 0 every cell is fully transparent";
+    }
+    free_amino_and_cells();
+}
+
+TEST(SolutFrame, WhiteMembranesWithDarkOutlinesOnWhite)
+{
+    gl_context();
+    build_amino_and_cells();
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    solut(0.5f);
+    auto rgb = gl_pixels();
+    int dark = 0, greenish = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
+        if (r < 100 && g < 100 && b < 100) dark++;
+        if (g > r + 25 && g > b + 25) greenish++;
+    }
+    EXPECT_GT(dark, 1500);
+    EXPECT_GT(greenish, 60);
+    free_amino_and_cells();
+}
