@@ -1,6 +1,38 @@
-// meduusa.h: scene "meduusa" (build, draw at progress t in [0, 1], release).
+// meduusa.h: the jellyfish scene — three translucent jellyfish drifting among black
+// specks and tumbling sticks, dimming in turn, then shooting away (2:41.0–3:10.0).
 #pragma once
 
-void meduusa_init();
-void meduusa(float t);
+#include "math/vector.h"
+#include "shell/sync.h"
+
+extern Vector** meduusaverteksit;   // bell scratch grid: 30 meridians of 70 ring points, rebuilt per jellyfish
+extern Vector** lonkerot;           // tentacle scratch grid: 11 tentacles of 30 points, rebuilt per jellyfish
+extern Vector* kelluvat;            // 500 specks of the first cloud, radius 0..5
+extern Vector* kelluvat2;           // 500 specks of the second cloud, radius 0..5
+extern Vector* tikut;               // 200 stick centres, radius 0..5
+extern Vector* tikkurotations;      // 200 turning rates, radians about x, y, z per unit of t + 0.1
+
+// Dimming pulses in ms of originalaika: 1, 4, 7 dim jellyfish 1; 2, 5, 8 jellyfish 2; 3, 6, 9 jellyfish 3.
+extern Sync* meduusasync1;          // 168050..168350
+extern Sync* meduusasync2;          // 168300..168600
+extern Sync* meduusasync3;          // 167800..168300
+extern Sync* meduusasync4;          // 177000..177300
+extern Sync* meduusasync5;          // 176500..176800
+extern Sync* meduusasync6;          // 176750..177050
+extern Sync* meduusasync7;          // 185800..186100
+extern Sync* meduusasync8;          // 185550..185850
+extern Sync* meduusasync9;          // 185300..185600
+
+void meduusa_init();        // 5600 draws from the shared generator, no reseed
+void meduusa(float t);      // one frame at progress t in [0, 1]; reads originalaika
 void meduusa_free();
+
+// Opacity of jellyfish 1, 2, 3 at progress t and demo time ms: fade-in/out, the
+// departure from t = 0.86 (0 at t = 1) and the dimming pulses.
+void meduusa_strengths(float t, int ms, float strength[3]);
+
+// Fills meduusaverteksit and lonkerot with the body at the given phase (no GL).
+void buildmeduusa(float phase);
+// One jellyfish around the current origin, bell apex at y = -0.5, tentacles toward +y.
+// Rebuilds the body first; leaves depth test and depth mask on and the modelview as found.
+void drawmeduusa(Vector colour, float phase, float strength);
