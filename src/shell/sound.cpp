@@ -1,6 +1,187 @@
-// sound.cpp: silent until the module player lands.
+// sound.cpp: the module player (libopenmpt) feeding SDL 1.2's audio thread.
 #include "shell/sound.h"
 
-bool Sound::init() { return true; }
-void Sound::play(int) {}
-void Sound::release() {}
+#include <SDL.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+static openmpt_module* player = nullptr;   // loaded module; read by the audio thread only while the device is open
+static bool device_open = false;           // SDL audio opened (paused until play)
+
+// Little-endian reads from a byte range whose bounds the caller has checked.
+static uint16_t le16(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
+static uint32_t le32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
+
+std::string xm_problem(const void* data, size_t size)
+{
+    const unsigned char* b = (const unsigned char*)data;
+    if (size == 0) return "empty file";
+    if (size < 17 || std::memcmp(b, "Extended Module: ", 17) != 0) return "not an XM module";
+    // Fixed header: 60 bytes, then a block whose length is stored at offset 60.
+    const uint64_t n = size;
+    auto truncated = [&](uint64_t needed) {
+        return "truncated (" + std::to_string(n) + " of at least " + std::to_string(needed) + " bytes)";
+    };
+    if (n < 80) return truncated(80);
+    uint64_t header = le32(b + 60);
+    unsigned channels = le16(b + 68), patterns = le16(b + 70), instruments = le16(b + 72);
+    if (header < 20 || channels == 0 || channels > 256 || patterns > 256 || instruments > 256) return "corrupt header";
+    uint64_t pos = 60 + header;
+    if (pos > n) return truncated(pos);
+    for (unsigned i = 0; i < patterns; i++) {
+        if (pos + 9 > n) return truncated(pos + 9);
+        uint64_t length = le32(b + pos);
+        unsigned rows = le16(b + pos + 5);
+        if (length < 9 || rows == 0 || rows > 256) return "corrupt pattern " + std::to_string(i);
+        pos += length + le16(b + pos + 7);
+        if (pos > n) return truncated(pos);
+    }
+    for (unsigned i = 0; i < instruments; i++) {
+        if (pos + 29 > n) return truncated(pos + 29);
+        uint64_t length = le32(b + pos);
+        unsigned samples = le16(b + pos + 27);
+        if (length < 29 || samples > 16) return "corrupt instrument " + std::to_string(i + 1);
+        if (samples == 0) {
+            pos += length;
+            continue;
+        }
+        if (pos + 33 > n) return truncated(pos + 33);
+        uint64_t sample_header = le32(b + pos + 29);
+        if (sample_header < 40) return "corrupt instrument " + std::to_string(i + 1);
+        uint64_t headers = pos + length, data_bytes = 0;
+        for (unsigned s = 0; s < samples; s++) {
+            uint64_t h = headers + s * sample_header;
+            if (h + 4 > n) return truncated(h + 4);
+            data_bytes += le32(b + h);
+        }
+        pos = headers + samples * sample_header + data_bytes;
+        if (pos > n) return truncated(pos);
+    }
+    return "";
+}
+
+// Reads the whole file unless it is missing, not a plain file, empty or too large.
+static bool read_music(std::vector<unsigned char>& bytes, std::string& why)
+{
+    int fd = open(MUSIC_FILE, O_RDONLY);
+    if (fd < 0) {
+        why = errno == ENOENT ? "not found" : std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = false;
+    if (fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (st.st_size == 0) {
+        why = "empty file";
+    } else if (st.st_size > MUSIC_MAX_BYTES) {
+        why = "too large (" + std::to_string((long long)st.st_size) + " bytes; the limit is 64 MiB)";
+    } else {
+        bytes.resize((size_t)st.st_size);
+        size_t got = 0;
+        while (got < bytes.size()) {
+            ssize_t r = read(fd, bytes.data() + got, bytes.size() - got);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += (size_t)r;
+        }
+        ok = got == bytes.size();
+        if (!ok) why = "read failed";
+    }
+    close(fd);
+    return ok;
+}
+
+// Audio thread: the next frames of the module, silence once it has ended.
+static void fill_audio(void*, Uint8* stream, int len)
+{
+    size_t frames = (size_t)len / (2 * sizeof(int16_t));
+    size_t got = openmpt_module_read_interleaved_stereo(player, MUSIC_RATE, frames, (int16_t*)stream);
+    if (got < frames) std::memset(stream + got * 2 * sizeof(int16_t), 0, (frames - got) * 2 * sizeof(int16_t));
+}
+
+static void no_music(const std::string& why)
+{
+    std::fprintf(stderr, "quenvale: %s: %s; playing without music\n", MUSIC_FILE, why.c_str());
+}
+
+bool Sound::init()
+{
+    player = nullptr;
+    device_open = false;
+
+    std::vector<unsigned char> bytes;
+    std::string why;
+    if (!read_music(bytes, why)) {
+        no_music(why);
+        return true;
+    }
+    why = xm_problem(bytes.data(), bytes.size());
+    if (!why.empty()) {
+        no_music(why);
+        return true;
+    }
+    int error = 0;
+    const char* message = nullptr;
+    player = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                                openmpt_error_func_store, nullptr, &error, &message, nullptr);
+    if (!player) {
+        no_music(std::string("corrupt (") + (message && *message ? message : "the player cannot load it") + ")");
+        openmpt_free_string(message);
+        return true;
+    }
+    openmpt_free_string(message);
+    openmpt_module_set_repeat_count(player, 0);   // play once, then silence
+
+    // The device opens paused: the thread runs but leaves the module alone until play().
+    SDL_AudioSpec want;
+    std::memset(&want, 0, sizeof want);
+    want.freq = MUSIC_RATE;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = MUSIC_BUFFER_FRAMES;
+    want.callback = fill_audio;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || SDL_OpenAudio(&want, nullptr) != 0) {
+        std::fprintf(stderr, "quenvale: no audio device (%s); playing without music\n", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        openmpt_module_destroy(player);
+        player = nullptr;
+        return true;
+    }
+    device_open = true;
+    return true;
+}
+
+void Sound::play(int start_ms)
+{
+    if (!device_open) return;
+    SDL_LockAudio();
+    openmpt_module_set_position_seconds(player, start_ms / 1000.0);
+    SDL_UnlockAudio();
+    SDL_PauseAudio(0);
+}
+
+void Sound::release()
+{
+    // The device goes first: once SDL_CloseAudio returns the thread is gone
+    // and can no longer read the module.
+    if (device_open) {
+        SDL_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        device_open = false;
+    }
+    if (player) {
+        openmpt_module_destroy(player);
+        player = nullptr;
+    }
+}

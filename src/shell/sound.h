@@ -1,14 +1,28 @@
 // sound.h: plays "music.xm" from the working directory, on its own thread.
 //
-// init() loads the module, play() starts it and it runs with no per-frame
-// servicing, release() stops it and frees everything.
+// init() loads the module and opens the audio device paused, play() starts it
+// and it runs with no per-frame servicing, release() stops it and frees
+// everything. A file or device that cannot be used costs one line on stderr
+// and the demo runs on in silence.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 class Sound {
 public:
     Sound() {}
     ~Sound() {}
-    bool init();                  // loads the module; the demo goes on silently if it cannot
+    bool init();                  // loads the module; always true: the demo goes on, silently if it must
     void play(int start_ms = 0);  // starts the music start_ms into the module
-    void release();
+    void release();               // closes the device, then frees the module
 };
+
+const char* const MUSIC_FILE = "music.xm";         // read from the working directory
+const long long MUSIC_MAX_BYTES = 64LL << 20;      // larger files are refused unread
+const int MUSIC_RATE = 44100;                      // output frames per second, stereo s16
+const int MUSIC_BUFFER_FRAMES = 1024;              // device buffer: about 23 ms at 44.1 kHz
+
+// Walks the XM headers of a whole file in memory: empty when every pattern,
+// instrument and sample it declares lies inside the file, else why not.
+std::string xm_problem(const void* data, size_t size);
