@@ -1,0 +1,10 @@
+# Runs the composer into OUT and fails unless OUT equals EXPECTED byte for byte.
+file(REMOVE ${OUT})
+execute_process(COMMAND ${COMPOSER} ${OUT} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "composer failed (${status})")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT} ${EXPECTED} RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "${EXPECTED} differs from what the score makes; rebuild it with quenvale_compose")
+endif()
