@@ -18,6 +18,7 @@
 #include "scenes/molekyyli.h"
 #include "scenes/ranta.h"
 #include "scenes/solut.h"
+#include "shell/capture.h"
 #include "shell/options.h"
 #include "shell/screenshot.h"
 #include "shell/sound.h"
@@ -107,6 +108,10 @@ static unsigned active_set(int ms)
     return set;
 }
 
+// Frames drawn in full right before the target: a frame may inherit state that
+// the frame before it left without setting it itself.
+static const int SEEK_FULL_FRAMES = 8;
+
 void demo_seek(int ms)
 {
     // Frames of the 60 fps run strictly before ms. The last frame of each stretch
@@ -116,7 +121,7 @@ void demo_seek(int ms)
     for (int k = 0; frame_time_60(k) < ms; k++) {
         int f = frame_time_60(k);
         int next = frame_time_60(k + 1);
-        if (next >= ms || active_set(next) != active_set(f)) {
+        if (frame_time_60(k + SEEK_FULL_FRAMES) >= ms || active_set(next) != active_set(f)) {
             demo_frame(f);
             continue;
         }
@@ -167,7 +172,19 @@ int SDL_main(int argc, char** argv)
         std::fputs(options_help(), stdout);
         return 0;
     }
-    if (opt.no_music || opt.frame >= 0) musicflag = 0;
+    CaptureSettings capture;
+    if (!opt.capture.empty()) {
+        capture.path = opt.capture;
+        capture.fps = opt.fps;
+        capture.start = opt.start;
+        capture.end = opt.end >= 0 ? opt.end : DEMO_LENGTH_MS;
+        if (!capture_check(capture, error)) {
+            std::fprintf(stderr, "quenvale: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // Single frames and captures take no live audio; a capture renders the music itself.
+    if (opt.no_music || opt.frame >= 0 || !opt.capture.empty()) musicflag = 0;
 
     Sound sound;
     if (!win.create(false)) {
@@ -186,6 +203,12 @@ int SDL_main(int argc, char** argv)
             std::fprintf(stderr, "quenvale: %s: %s\n", opt.out.c_str(), error.c_str());
             status = 1;
         }
+        demo_shutdown();
+        return status;
+    }
+
+    if (!opt.capture.empty()) {
+        int status = capture_run(capture);
         demo_shutdown();
         return status;
     }

@@ -15,6 +15,10 @@ const char* options_help()
            "  --start MS           play from MS milliseconds into the demo\n"
            "  --no-music           play without music\n"
            "  --frame MS --out F   render the frame shown at MS milliseconds to the PNG file F and exit\n"
+           "  --capture FILE       render the demo offline with its music to FILE.mp4 or FILE.mkv\n"
+           "                       (through ffmpeg), or to numbered PNG frames and music.wav in FOLDER/\n"
+           "  --fps N              frames per second of a capture, 1 to 240 (default 60)\n"
+           "  --end MS             end a capture at MS milliseconds (default 300000); --start sets its start\n"
            "  --help               show this text\n"
            "\n"
            "Times run from 0 to 300000. Escape or closing the window ends the demo.\n";
@@ -54,6 +58,24 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
         } else if (!std::strcmp(a, "--start")) {
             if (!parse_ms(a, next, opt.start, error)) return false;
             i++;
+        } else if (!std::strcmp(a, "--end")) {
+            if (!parse_ms(a, next, opt.end, error)) return false;
+            i++;
+        } else if (!std::strcmp(a, "--fps")) {
+            int fps = 0;
+            if (!parse_ms(a, next, fps, error) || fps < 1 || fps > 240) {
+                error = std::string("--fps: '") + (next ? next : "") + "' is not a frame rate from 1 to 240";
+                return false;
+            }
+            opt.fps = fps;
+            i++;
+        } else if (!std::strcmp(a, "--capture")) {
+            if (!next || !*next) {
+                error = "--capture needs a file name (.mp4, .mkv) or a folder ending in /";
+                return false;
+            }
+            opt.capture = next;
+            i++;
         } else if (!std::strcmp(a, "--out")) {
             if (!next || !*next) {
                 error = "--out needs a file name";
@@ -68,6 +90,14 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
     }
     if (opt.frame >= 0 && opt.out.empty()) {
         error = "--frame needs --out FILE.png";
+        return false;
+    }
+    if (opt.frame >= 0 && !opt.capture.empty()) {
+        error = "--frame and --capture cannot be used together";
+        return false;
+    }
+    if (opt.capture.empty() && (opt.end >= 0 || opt.fps != 60)) {
+        error = "--fps and --end are only used with --capture";
         return false;
     }
     if (opt.frame < 0 && !opt.out.empty()) {

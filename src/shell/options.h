@@ -8,7 +8,10 @@ struct Options {
     bool no_music = false;   // run as with musicflag other than 1
     int frame = -1;          // --frame MS: render one frame to `out` and exit
     std::string out;         // --out FILE.png
-    int start = 0;           // --start MS: play from MS
+    int start = 0;           // --start MS: play (or capture) from MS
+    std::string capture;     // --capture FILE: render offline to FILE.mp4, FILE.mkv or FOLDER/
+    int fps = 60;            // --fps N: capture rate, 1..240
+    int end = -1;            // --end MS: capture up to MS (default the end of the run)
 };
 
 // Fills opt from argv; on a bad option returns false with a one-line reason.
