@@ -1,0 +1,117 @@
+// framebench: times the start-up and every frame of the whole timeline, scene by scene.
+//
+// Opens the real window, runs the start-up, then draws the timeline in order at
+// 30 frames per second of demo time (so carried state evolves as in a run), each
+// frame swapped and finished with glFinish. Prints per scene, over the frames whose
+// time lies in its window: frames, median, p95 and max ms per frame; then the empty
+// frame (clear and swap) as the floor, the start-up time and the peak memory.
+#include "shell/main.h"
+#include "shell/win32.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+static double now_ms()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+static double percentile(std::vector<double> v, double p)
+{
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = (size_t)std::min<double>(v.size() - 1, std::ceil(p * v.size()) - 1);
+    return v[i];
+}
+
+int main(int argc, char** argv)
+{
+    // The same allocator settings as the demo: the rasteriser's buffers stay mapped.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+
+    int fps = 30;
+    int from = 0, to = DEMO_LENGTH_MS;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--fps")) fps = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--from")) from = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--to")) to = std::atoi(argv[i + 1]);
+    }
+
+    if (!win.create(false)) {
+        std::fprintf(stderr, "framebench: cannot open a 640x480 OpenGL window: %s\n", window_error());
+        return 1;
+    }
+    std::atexit(SDL_Quit);
+
+    double t0 = now_ms();
+    demo_startup();
+    glFinish();
+    double startup = now_ms() - t0;
+
+    std::vector<std::vector<double>> per_scene(SCENE_COUNT);
+    if (from > 0) demo_seek(from);
+    for (long k = 0;; k++) {
+        int ms = from + (int)(k * 1000 / fps);
+        if (ms > to) break;
+        double f0 = now_ms();
+        demo_frame(ms);
+        SDL_GL_SwapBuffers();
+        glFinish();
+        double dt = now_ms() - f0;
+        ActiveScene active[SCENE_COUNT];
+        int n = timeline_at(ms, active);
+        for (int i = 0; i < n; i++) per_scene[active[i].index].push_back(dt);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+        }
+    }
+
+    // The floor: a frame that only clears and swaps.
+    std::vector<double> empty;
+    for (int i = 0; i < 60; i++) {
+        double f0 = now_ms();
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapBuffers();
+        glFinish();
+        empty.push_back(now_ms() - f0);
+    }
+    double floor = percentile(empty, 0.5);
+
+    std::printf("%-10s %7s %9s %9s %9s\n", "scene", "frames", "median", "p95", "max");
+    double worst = -1;
+    std::string worst_name = "-";
+    for (int i = 0; i < SCENE_COUNT; i++) {
+        const std::vector<double>& v = per_scene[i];
+        if (v.empty()) continue;
+        double p95 = percentile(v, 0.95);
+        std::printf("%-10s %7zu %9.2f %9.2f %9.2f\n", timeline[i].name, v.size(), percentile(v, 0.5), p95,
+                    *std::max_element(v.begin(), v.end()));
+        if (p95 > worst) {
+            worst = p95;
+            worst_name = timeline[i].name;
+        }
+    }
+    std::printf("%-10s %7zu %9.2f %9.2f %9.2f\n", "(empty)", empty.size(), floor, percentile(empty, 0.95),
+                *std::max_element(empty.begin(), empty.end()));
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    std::printf("startup %.1f ms; peak memory %.1f MiB\n", startup, ru.ru_maxrss / 1024.0);
+    std::printf("worst p95: %.1f ms (%s); budget 16.7 ms; floor %.1f ms; startup %.0f ms\n", worst, worst_name.c_str(),
+                floor, startup);
+
+    demo_shutdown();
+    return 0;
+}
