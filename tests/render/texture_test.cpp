@@ -171,3 +171,25 @@ TEST(TextureTest, OtherSizesTakeTheRepeatingMipmappedPath)
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levels_w);
     EXPECT_EQ(levels_w, w / 2);   // the mipmap chain exists
 }
+
+// The packed pictures are faces: light on near-black, the first with dark hair on the
+// crown where the second is bald and lit.
+TEST(TextureTest, FacePicturesAreLightFacesOnNearBlack)
+{
+    const unsigned char* pictures[2] = {vauvadata, vauvadata2};
+    int nibble[2][16384];
+    for (int k = 0; k < 2; k++) {
+        int levels[16] = {};
+        for (int i = 0; i < 8192; i++) {
+            nibble[k][2 * i] = pictures[k][i] >> 4;
+            nibble[k][2 * i + 1] = pictures[k][i] & 15;
+        }
+        for (int n : nibble[k]) levels[n]++;
+        for (int l = 0; l < 16; l++) EXPECT_GT(levels[l], 0) << "picture " << k << " level " << l;
+        for (int corner : {0, 127, 127 * 128, 128 * 128 - 1}) EXPECT_EQ(nibble[k][corner], 15) << k;
+        EXPECT_LE(nibble[k][64 * 128 + 64], 2) << "face lit in the middle of picture " << k;
+    }
+    const int crown = 24 * 128 + 64;
+    EXPECT_GE(nibble[0][crown], 6);   // hair
+    EXPECT_LE(nibble[1][crown], 2);   // bald head
+}

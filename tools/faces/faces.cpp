@@ -165,6 +165,7 @@ double albedo(const Face& f, Material m, V3 p)
 const V3 KEY = normalize({-0.45, 0.55, 0.75});    // main light, upper left front
 const V3 FILL = normalize({0.7, 0.0, 0.7});       // weak light from the right
 const double NEAR_Z = 2.0;                        // the orthographic view looks down -z
+const double EXPOSURE = 1.05;                     // lets the highlights reach full white
 
 double distance(const Face& f, V3 p) { return f.field(p).d; }
 
@@ -239,7 +240,7 @@ std::vector<int> render(const Face& f)
                     double y = (1 - (row + (sy + 0.5) / 3) / 64) * span;
                     sum += shade(f, x, y);
                 }
-            double grey = 255 * sum / 9;
+            double grey = std::min(255.0, EXPOSURE * 255 * sum / 9);
             n[row * 128 + col] = std::min(15, std::max(0, (int)std::lround((255 - grey) / 16)));
         }
     return n;
