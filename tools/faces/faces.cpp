@@ -215,8 +215,8 @@ double shade(const Face& f, double x, double y)
             double rim = 0.15 * std::pow(1 - std::max(0.0, n.z), 3);
             double light = (0.95 * key + fill + 0.08) * occlusion(f, p, n) + rim;
             if (h.m == EyeWhite) {   // a catch-light makes the eyes read as wet
-                double spec = std::pow(std::max(0.0, dot(normalize(KEY + V3{0, 0, 1}), n)), 60);
-                return clamp01(std::pow(albedo(f, h.m, p) * light, 1 / 2.2) + 0.8 * spec);
+                double glint = std::pow(std::max(0.0, dot(normalize(KEY + V3{0, 0, 1}), n)), 60);
+                return clamp01(std::pow(albedo(f, h.m, p) * light, 1 / 2.2) + 0.8 * glint);
             }
             return clamp01(std::pow(albedo(f, h.m, p) * light, 1 / 2.2));
         }
