@@ -25,6 +25,10 @@ void life_init()
     life1 = new unsigned char[LIFE_CELLS];
     life2 = new unsigned char[LIFE_CELLS];
     active = life2;
+    // The program builds once, so this matches the load-time values; a rebuild starts afresh.
+    filterfrom1to2 = true;
+    lifeframestart = 0;
+    lifecurrentframepassed = 0;
     setSeed(15010);
     for (int i = 0; i < LIFE_CELLS; i++) {
         life2[i] = 0;
