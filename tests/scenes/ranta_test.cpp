@@ -324,6 +324,11 @@ TEST(RantaFrame, LeavesAdditiveBlendDepthOnAndTheCamera)
     double eye[3] = {2.25, 1.55 + 40 * std::pow(0.5, 60), -5.3};
     for (int r = 0; r < 3; r++)
         EXPECT_NEAR(m[r] * eye[0] + m[4 + r] * eye[1] + m[8 + r] * eye[2] + m[12 + r], 0, 1e-5) << r;
+
+    // Halfway through the last house, which is tall: its antenna point is half size.
+    shore_frame(0.495f);
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_NEAR(size, 1.25f, 1e-3);
     glLineWidth(1);
 }
 
