@@ -77,7 +77,7 @@ void amino(float t)
     float v = aminosync->getVal((unsigned int)originalaika);
     float swing = (float)(0.3 * (1.0 - v));
     float wave = (float)std::sin(6.0 * PI * v);
-    float beat = (float)(0.8 + (double)swing * wave);
+    double beat = 0.8 + (double)swing * wave;
 
     float lineAlpha = (float)((double)fade * fade * 0.8 * beat);
     float dotAlpha = (float)((double)fade * fade * 0.4);
