@@ -108,9 +108,11 @@ static unsigned active_set(int ms)
     return set;
 }
 
-// Frames drawn in full right before the target: a frame may inherit state that
-// the frame before it left without setting it itself.
-static const int SEEK_FULL_FRAMES = 8;
+// Frames drawn in full right before the target. Besides the OpenGL state the
+// previous frame leaves, the software rasteriser's pixels depend slightly (a few
+// pixels off by one) on the frames it drew just before; measured, they settle
+// after three consecutive frames of the same scenes.
+static const int SEEK_FULL_FRAMES = 4;
 
 void demo_seek(int ms)
 {
@@ -123,12 +125,14 @@ void demo_seek(int ms)
         int next = frame_time_60(k + 1);
         if (frame_time_60(k + SEEK_FULL_FRAMES) >= ms || active_set(next) != active_set(f)) {
             demo_frame(f);
+            // Every shown frame ends in a swap, which flushes the renderer; the
+            // software rasteriser's pixels depend on where flushes fall.
+            glFinish();
             continue;
         }
         for (const Scene& s : timeline)
             if (s.advance && testaaPos(f, s.interval)) s.advance((float)laskePos(f, s.interval));
     }
-    glFinish();
 }
 
 static volatile sig_atomic_t stop_signal = 0;   // SIGINT or SIGTERM once received

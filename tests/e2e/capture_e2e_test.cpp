@@ -1,0 +1,184 @@
+// Offline capture: frames equal single-frame renders, audio lines up, videos play, errors stop early.
+#include "support/process.h"
+
+#include "shell/capture.h"
+
+#include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const std::string EXE = QUENVALE_EXE;
+
+static std::string make_temp_dir()
+{
+    char tmpl[] = "/tmp/quenvale-capture-XXXXXX";
+    return std::string(mkdtemp(tmpl)) + "/";
+}
+
+// A working folder holding the shipped module, as play.sh runs the demo.
+static std::string dir_with_music()
+{
+    std::string d = make_temp_dir();
+    std::ifstream in(std::string(QUENVALE_SOURCE_DIR) + "/data/music.xm", std::ios::binary);
+    std::ofstream out(d + "music.xm", std::ios::binary);
+    out << in.rdbuf();
+    return d;
+}
+
+static std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+static std::vector<unsigned char> png_pixels(const std::string& path)
+{
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    std::vector<unsigned char> rgb;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) return rgb;
+    img.format = PNG_FORMAT_RGB;
+    rgb.resize(PNG_IMAGE_SIZE(img));
+    png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr);
+    return rgb;
+}
+
+static std::string shell_output(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[256];
+    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    if (p) pclose(p);
+    return out;
+}
+
+TEST(Capture, FramesMatchSingleFramesAndAudioLinesUp)
+{
+    std::string dir = dir_with_music();
+    std::string out = dir + "frames/";
+    mkdir(out.c_str(), 0755);
+    // 82000 ms: molecules, DNA and amino acids overlap.
+    RunResult r = run_program({EXE, "--capture", out, "--start", "82000", "--end", "82250"}, 300, {}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    CaptureSettings s;
+    s.start = 82000;
+    s.end = 82250;
+    long frames = capture_frame_count(s);
+    EXPECT_EQ(frames, 15);
+    for (long k : {0L, 7L, 14L}) {
+        int ms = capture_frame_time(s, k);
+        std::string single = dir + "single.png";
+        RunResult f = run_program({EXE, "--frame", std::to_string(ms), "--out", single}, 120, {}, dir);
+        ASSERT_EQ(f.status, 0) << f.err;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06ld.png", k);
+        std::vector<unsigned char> a = png_pixels(out + name), b = png_pixels(single);
+        ASSERT_EQ(a.size(), 640u * 480 * 3) << name;
+        EXPECT_TRUE(a == b) << "frame " << k << " at " << ms << " ms differs from --frame";
+    }
+
+    // music.wav: 44-byte header, then exactly the samples of those frames, equal to
+    // the module rendered from 82 s.
+    std::string wav = slurp(out + "music.wav");
+    long samples = capture_frame_sample(s, frames);
+    EXPECT_EQ(samples, 12000);
+    ASSERT_EQ(wav.size(), 44 + (size_t)samples * 4);
+    std::string module = slurp(dir + "music.xm");
+    openmpt_module* mod = openmpt_module_create_from_memory2(module.data(), module.size(), nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(mod, nullptr);
+    openmpt_module_ctl_set_integer(mod, "dither", 0);
+    openmpt_module_set_position_seconds(mod, 82.0);
+    std::vector<short> expected((size_t)samples * 2);
+    size_t got = 0;
+    while (got < (size_t)samples) {
+        size_t n = openmpt_module_read_interleaved_stereo(mod, 48000, std::min<size_t>(1024, samples - got),
+                                                          expected.data() + 2 * got);
+        if (!n) break;
+        got += n;
+    }
+    openmpt_module_destroy(mod);
+    EXPECT_EQ(std::memcmp(wav.data() + 44, expected.data(), expected.size() * 2), 0);
+    bool any_sound = false;
+    for (short v : expected) any_sound |= v != 0;
+    EXPECT_TRUE(any_sound) << "the stretch should not be silent";
+}
+
+TEST(Capture, VideosHaveTheRateFormatAndOneAudioStream)
+{
+    std::string dir = dir_with_music();
+    for (const char* ext : {".mp4", ".mkv"}) {
+        std::string file = dir + "clip" + ext;
+        RunResult r = run_program({EXE, "--capture", file, "--start", "17000", "--end", "18000", "--fps", "25"}, 300, {}, dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string probe = shell_output("ffprobe -v error -show_entries stream=codec_type,codec_name,pix_fmt,r_frame_rate:"
+                                         "format=duration -of compact '" + file + "'");
+        EXPECT_NE(probe.find("codec_type=video"), std::string::npos) << probe;
+        EXPECT_NE(probe.find("pix_fmt=yuv420p"), std::string::npos) << probe;
+        EXPECT_NE(probe.find("r_frame_rate=25/1"), std::string::npos) << probe;
+        EXPECT_NE(probe.find(std::string("codec_name=") + (ext == std::string(".mp4") ? "aac" : "flac")), std::string::npos)
+            << probe;
+        size_t audio = 0;
+        for (size_t p = probe.find("codec_type=audio"); p != std::string::npos; p = probe.find("codec_type=audio", p + 1))
+            audio++;
+        EXPECT_EQ(audio, 1u) << probe;
+        size_t d = probe.find("duration=");
+        ASSERT_NE(d, std::string::npos);
+        EXPECT_NEAR(std::stod(probe.substr(d + 9)), 1.0, 0.05) << probe;
+        EXPECT_NE(access((file + ".audio.wav").c_str(), F_OK), 0) << "temporary audio left behind";
+    }
+}
+
+TEST(Capture, ErrorsStopBeforeRendering)
+{
+    std::string dir = make_temp_dir();
+    std::string empty_path = make_temp_dir();
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        const char* message;
+    } cases[] = {
+        {{"--capture", dir + "x.avi"}, {}, "unknown output type"},
+        {{"--capture", dir + "missing/x.mp4"}, {}, "no such folder"},
+        {{"--capture", dir + "missing/"}, {}, "no such folder"},
+        {{"--capture", dir + "x.mp4"}, {"PATH=" + empty_path}, "ffmpeg is not installed (Debian package: ffmpeg)"},
+        {{"--capture", dir, "--start", "5000", "--end", "5000"}, {}, "must be before --end"},
+        {{"--capture", dir, "--fps", "241"}, {}, "--fps"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        RunResult r = run_program(argv, 30, c.env, dir);
+        EXPECT_NE(r.status, 0) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(Capture, EncoderDyingLeavesNoFile)
+{
+    // A stand-in ffmpeg that reads a little and fails.
+    std::string dir = dir_with_music();
+    std::string bin = make_temp_dir();
+    std::ofstream(bin + "ffmpeg") << "#!/bin/sh\nhead -c 100000 >/dev/null\nexit 1\n";
+    chmod((bin + "ffmpeg").c_str(), 0755);
+    std::string file = dir + "broken.mp4";
+    RunResult r = run_program({EXE, "--capture", file, "--start", "1000", "--end", "3000"}, 300,
+                              {"PATH=" + bin + ":/usr/bin:/bin"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("ffmpeg"), std::string::npos) << r.err;
+    EXPECT_NE(access(file.c_str(), F_OK), 0) << "a half-written file was left under the final name";
+    EXPECT_NE(access((dir + ".broken.mp4.partial").c_str(), F_OK), 0);
+}
