@@ -297,6 +297,7 @@ TEST_F(KukkaFrame, FadedFlowerLeavesOnlyWhiteEdges)
 {
     Flower& f = kukat[470];
     auto draw = [&] {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);   // as the scene's frame sets it
         glLoadIdentity();
         gluLookAt(f.position.x + 0.5, 0.4, f.position.z + 0.5, f.position.x, -0.1, f.position.z, 0, 1, 0);
         f.draw(0.3f, 0.0f);
