@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -37,9 +36,7 @@ static double percentile(std::vector<double> v, double p)
 
 int main(int argc, char** argv)
 {
-    // The same allocator settings as the demo: the rasteriser's buffers stay mapped.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    demo_memory_settings();
 
     int fps = 30;
     int from = 0, to = DEMO_LENGTH_MS;

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <GL/gl.h>
 #include <SDL.h>
+
+// Tests draw with the same allocator settings as the demo, or frames run many times slower.
+static const bool memory_set = (demo_memory_settings(), true);
 
 void gl_context()
 {
@@ -19,6 +23,8 @@ void gl_context()
         std::abort();
     }
     std::atexit(SDL_Quit);
+    // Runs before SDL_Quit: the rasteriser's threads must be idle when the window goes.
+    std::atexit([] { glFinish(); });
     OPENGL_XRES = 640;
     OPENGL_YRES = 480;
     opengl_setup();

@@ -310,6 +310,11 @@ int capture_run(const CaptureSettings& s)
     Progress progress(frames);
     bool ok = true;
     for (long k = 0; k < frames && ok; k++) {
+        if (demo_stop_signal()) {
+            std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", k, frames);
+            ok = false;
+            break;
+        }
         demo_frame(capture_frame_time(s, k));
         std::vector<unsigned char> rgb = read_frame_rgb(640, 480);
         if (folder) {
@@ -341,5 +346,6 @@ int capture_run(const CaptureSettings& s)
         if (!ok) std::remove(partial.c_str());
     }
     if (ok) progress.finish(frames);
+    if (demo_stop_signal()) return 128 + demo_stop_signal();
     return ok ? 0 : 1;
 }

@@ -159,12 +159,22 @@ static void play_loop(int start_ms)
     }
 }
 
-int SDL_main(int argc, char** argv)
+void demo_memory_settings()
 {
     // Keep freed frame buffers in the process: otherwise the software rasteriser
     // hands them back to the kernel every frame and draws several times slower.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+}
+
+int demo_stop_signal()
+{
+    return stop_signal;
+}
+
+int SDL_main(int argc, char** argv)
+{
+    demo_memory_settings();
 
     Options opt;
     std::string error;
@@ -195,6 +205,10 @@ int SDL_main(int argc, char** argv)
         std::fprintf(stderr, "quenvale: cannot open a 640x480 OpenGL window: %s\n", window_error());
         return 1;
     }
+    // A signal ends the run like Escape does, so the audio device is released.
+    // Installed over SDL's own handlers, which would turn it into a plain quit.
+    std::signal(SIGINT, on_stop_signal);
+    std::signal(SIGTERM, on_stop_signal);
     if (musicflag == 1) sound.init();
     std::atexit(SDL_Quit);
     demo_startup();
@@ -217,9 +231,6 @@ int SDL_main(int argc, char** argv)
         return status;
     }
 
-    // A signal ends the run like Escape does, so the audio device is released.
-    std::signal(SIGINT, on_stop_signal);
-    std::signal(SIGTERM, on_stop_signal);
     if (opt.start > 0) demo_seek(opt.start);
     if (musicflag == 1) sound.play(opt.start);
     play_loop(opt.start);

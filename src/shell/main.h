@@ -44,4 +44,9 @@ void demo_frame(int ms);        // clear, identity, originalaika = ms, walk the 
 void demo_seek(int ms);
 int frame_time_60(int k);       // time of frame k of a 60 fps run from 0, in whole ms
 
+// The allocator settings every program that draws frames starts with.
+void demo_memory_settings();
+// The signal (SIGINT or SIGTERM) that asked the run to stop, or 0.
+int demo_stop_signal();
+
 int SDL_main(int argc, char** argv);

@@ -79,15 +79,16 @@ TEST(Shell, FrameToAnUnwritablePathFails)
 // Starts the player, waits for its window and checks it, then ends it with `how`.
 static RunResult play_and_end(void (*how)(unsigned long))
 {
-    Child c = start_program({EXE, "--no-music"});
-    unsigned long w = find_window("Quenvale", 20);
+    // From 5 s the opening shows its captions, so a picture means the clock runs.
+    Child c = start_program({EXE, "--no-music", "--start", "5000"});
+    unsigned long w = find_window("Quenvale", c.pid, 20);
     EXPECT_NE(w, 0ul) << "no window titled Quenvale";
     if (w) {
         int width = 0, height = 0;
         window_size(w, width, height);
         EXPECT_EQ(width, 640);
         EXPECT_EQ(height, 480);
-        usleep(1500 * 1000);   // the window opens before the scenes are built
+        EXPECT_TRUE(wait_for_picture(w, 60)) << "nothing drawn";
         how(w);
     }
     return wait_program(c, 5);
@@ -110,8 +111,10 @@ TEST(Shell, ClosingTheWindowEndsTheRun)
 TEST(Shell, SignalsEndTheRunWithTheirStatus)
 {
     for (int sig : {SIGINT, SIGTERM}) {
-        Child c = start_program({EXE, "--no-music"});
-        ASSERT_NE(find_window("Quenvale", 20), 0ul);
+        Child c = start_program({EXE, "--no-music", "--start", "5000"});
+        unsigned long w = find_window("Quenvale", c.pid, 20);
+        ASSERT_NE(w, 0ul);
+        EXPECT_TRUE(wait_for_picture(w, 60)) << "nothing drawn";
         kill(c.pid, sig);
         RunResult r = wait_program(c, 5);
         EXPECT_EQ(r.status, 128 + sig);

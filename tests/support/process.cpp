@@ -94,11 +94,27 @@ static Display* display()
     return d;
 }
 
-static Window search(Display* d, Window w, const char* title)
+// The _NET_WM_PID of a window, or -1.
+static long window_pid(Display* d, Window w)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success && data) {
+        if (count == 1 && format == 32) pid = (long)*(unsigned long*)data;
+        XFree(data);
+    }
+    return pid;
+}
+
+static Window search(Display* d, Window w, const char* title, int pid)
 {
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name) {
-        bool match = std::strcmp(name, title) == 0;
+        bool match = std::strcmp(name, title) == 0 && window_pid(d, w) == pid;
         XFree(name);
         if (match) return w;
     }
@@ -106,19 +122,19 @@ static Window search(Display* d, Window w, const char* title)
     unsigned int n = 0;
     Window found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &n)) {
-        for (unsigned int i = 0; i < n && !found; i++) found = search(d, children[i], title);
+        for (unsigned int i = 0; i < n && !found; i++) found = search(d, children[i], title, pid);
         if (children) XFree(children);
     }
     return found;
 }
 
-unsigned long find_window(const char* title, double timeout)
+unsigned long find_window(const char* title, int pid, double timeout)
 {
     Display* d = display();
     if (!d) return 0;
     double t0 = now_seconds();
     while (now_seconds() - t0 < timeout) {
-        Window w = search(d, DefaultRootWindow(d), title);
+        Window w = search(d, DefaultRootWindow(d), title, pid);
         if (w) return w;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -131,6 +147,24 @@ void window_size(unsigned long window, int& width, int& height)
     XGetWindowAttributes(display(), window, &a);
     width = a.width;
     height = a.height;
+}
+
+bool wait_for_picture(unsigned long window, double timeout)
+{
+    Display* d = display();
+    double t0 = now_seconds();
+    while (now_seconds() - t0 < timeout) {
+        int w = 0, h = 0;
+        window_size(window, w, h);
+        XImage* img = XGetImage(d, window, 0, 0, w, h, AllPlanes, ZPixmap);
+        bool drawn = false;
+        for (int y = 0; img && y < h && !drawn; y += 2)
+            for (int x = 0; x < w && !drawn; x += 2) drawn = (XGetPixel(img, x, y) & 0xFFFFFF) != 0xFFFFFF;
+        if (img) XDestroyImage(img);
+        if (drawn) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 void send_key(unsigned long window, unsigned int keysym)

@@ -25,8 +25,11 @@ RunResult wait_program(Child& c, double timeout);
 RunResult run_program(const std::vector<std::string>& argv, double timeout, const std::vector<std::string>& env = {},
                       const std::string& cwd = "");
 
-// The X11 window titled `title` on $DISPLAY, waiting up to timeout seconds for it.
-unsigned long find_window(const char* title, double timeout);
+// The X11 window titled `title` that process `pid` opened on $DISPLAY, waiting up
+// to timeout seconds for it (tests run in parallel on one display).
+unsigned long find_window(const char* title, int pid, double timeout);
 void window_size(unsigned long window, int& width, int& height);
+// Waits until the window shows something other than white (the demo is drawing).
+bool wait_for_picture(unsigned long window, double timeout);
 void send_key(unsigned long window, unsigned int keysym);   // a key press and release
 void send_close(unsigned long window);                       // what a window manager's close does
