@@ -2,6 +2,7 @@
 #include "scenes/life.h"
 
 #include "gl_context.h"
+#include "scenes/feedback_capture.h"
 #include "math/matikka.h"
 #include "shell/main.h"
 #include "shell/stuff.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -174,6 +176,43 @@ TEST(LifeStep, OneGenerationPerSixteenthPingPongingTheGrids)
     }
     EXPECT_EQ(steps, 15);
     life_free();
+}
+
+// One cell drawn alone: its kind sets the ring's vertex count, and it moves the caller's
+// position by a direction fixed per cell, (x y)^6 wrapped to a signed 32-bit value.
+TEST(LifeCell, RingKindAndJitterOfTheCallersPosition)
+{
+    gl_context();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-10, 10, -10, 10, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    struct Case { int x, y; float t; bool green; double theta; } cases[] = {
+        {0, 0, 0.5f, true, 0},                // h = 0: straight up
+        {0, 7, 0.5f, false, 0},
+        {7, 0, 1.0f, false, 0},
+        {5, 5, 0.0f, true, 0},                // t = 0: no jitter
+        {1, 1, 1.0f, false, 0.0001},
+        {5, 9, 0.5f, false, -28616.8967},     // 45^6 wraps negative
+        {6, 7, 0.75f, false, 119406.4448},    // 42^6 wraps positive
+    };
+    for (const Case& c : cases) {
+        Vector pos(1.0f, -2.0f, 0);
+        auto prims = capture_feedback([&] { lifeotus(c.x, c.y, 1.0f, c.t, 1.0f, pos); });
+        EXPECT_EQ(count_kind(prims, FeedbackPrimitive::Line), c.green ? 31 : 9) << c.x << ", " << c.y;
+        EXPECT_EQ(count_kind(prims, FeedbackPrimitive::Point), 20) << c.x << ", " << c.y;
+        double dx = std::sin((double)(float)c.theta) * 0.02 * c.t, dy = std::cos(c.theta) * 0.02 * c.t;
+        EXPECT_NEAR(pos.x, 1.0 + dx, 1e-6) << c.x << ", " << c.y;
+        EXPECT_NEAR(pos.y, -2.0 + dy, 1e-6) << c.x << ", " << c.y;
+        EXPECT_EQ(pos.z, 0.0f);
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 TEST(LifeFrame, NothingBeforeTheFirstGenerationThenRingsAndSpirals)
