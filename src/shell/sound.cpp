@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -165,8 +167,21 @@ bool Sound::init()
 void Sound::play(int start_ms)
 {
     if (!device_open) return;
+    // The player seeks to the start of a row, the next one after the time
+    // asked for: seek back until the row starts before start_ms, then render
+    // and drop the frames in between so that sound and picture agree.
     SDL_LockAudio();
-    openmpt_module_set_position_seconds(player, start_ms / 1000.0);
+    double target = start_ms / 1000.0;
+    double at = openmpt_module_set_position_seconds(player, target);
+    for (double back = 0.25; at > target && back < 2 * target + 1; back *= 2)
+        at = openmpt_module_set_position_seconds(player, std::max(0.0, target - back));
+    long skip = at < target ? std::lround((target - at) * MUSIC_RATE) : 0;
+    int16_t scratch[2 * 1024];
+    while (skip > 0) {
+        size_t n = openmpt_module_read_interleaved_stereo(player, MUSIC_RATE, (size_t)std::min(skip, 1024L), scratch);
+        if (!n) break;
+        skip -= (long)n;
+    }
     SDL_UnlockAudio();
     SDL_PauseAudio(0);
 }

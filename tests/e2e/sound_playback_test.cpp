@@ -1,0 +1,200 @@
+// The sound layer end to end: the real executable, run from a directory
+// holding music.xm, with SDL's disk audio driver standing in for a sound card.
+#include "e2e/music_render.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const int BUFFER_MS = 23;   // 1024 frames at 44.1 kHz: the disk driver then writes in real time
+
+// A fresh directory under the system temp dir, removed with its files.
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        char pattern[] = "/tmp/quenvale-sound-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string file(const char* name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string& path, const std::vector<char>& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+struct DemoRun {
+    int status = -1;   // exit status, or 128 + signal when the shell reports one
+    std::string err;   // everything written to stderr
+};
+
+// Runs the demo in `dir` with extra environment and arguments. `done` is
+// polled every 50 ms; once it holds (or after `limit_s`) the demo gets SIGTERM.
+template <class Done>
+DemoRun run_demo(const TempDir& dir, const std::vector<std::string>& env, const std::vector<std::string>& args, Done done, double limit_s = 60)
+{
+    std::string err_path = dir.file("stderr.txt");
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.path.c_str()) != 0) _exit(126);
+        for (const std::string& e : env) putenv(strdup(e.c_str()));
+        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        std::vector<char*> argv{(char*)QUENVALE_EXE};
+        for (const std::string& a : args) argv.push_back((char*)a.c_str());
+        argv.push_back(nullptr);
+        execv(QUENVALE_EXE, argv.data());
+        _exit(127);
+    }
+    DemoRun run;
+    auto start = std::chrono::steady_clock::now();
+    bool signalled = false;
+    int wstatus = 0;
+    for (;;) {
+        if (waitpid(pid, &wstatus, WNOHANG) == pid) break;
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!signalled && (done() || elapsed > limit_s)) {
+            kill(pid, SIGTERM);
+            signalled = true;
+        }
+        if (elapsed > limit_s + 20) kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    std::vector<char> err = read_bytes(err_path);
+    run.err.assign(err.begin(), err.end());
+    return run;
+}
+
+std::vector<std::string> disk_audio(const TempDir& dir)
+{
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.file("audio.raw"), "SDL_DISKAUDIODELAY=" + std::to_string(BUFFER_MS)};
+}
+
+// Frames of interleaved stereo s16 before the first one that is not silent.
+size_t leading_silence(const std::vector<int16_t>& pcm)
+{
+    size_t i = 0;
+    while (i < pcm.size() && std::abs(pcm[i]) < 4) i++;
+    return i / 2;
+}
+
+std::vector<int16_t> read_pcm(const std::string& path)
+{
+    std::vector<char> bytes = read_bytes(path);
+    std::vector<int16_t> pcm(bytes.size() / 2);
+    std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+    return pcm;
+}
+
+// Best normalised correlation of `got` against `want` over `frames`, both
+// taken from their first sound, with `got` shifted by up to `reach` frames.
+double best_correlation(const std::vector<int16_t>& got, const std::vector<int16_t>& want, size_t frames, size_t reach)
+{
+    size_t g0 = leading_silence(got), w0 = leading_silence(want);
+    double best = -1;
+    for (size_t shift = 0; shift <= 2 * reach; shift++) {
+        if (g0 + shift < reach) continue;
+        size_t g = g0 + shift - reach;
+        if ((g + frames) * 2 > got.size() || (w0 + frames) * 2 > want.size()) continue;
+        double gw = 0, gg = 0, ww = 0;
+        for (size_t i = 0; i < 2 * frames; i++) {
+            double a = got[2 * g + i], b = want[2 * w0 + i];
+            gw += a * b, gg += a * a, ww += b * b;
+        }
+        if (gg > 0 && ww > 0) best = std::fmax(best, gw / std::sqrt(gg * ww));
+    }
+    return best;
+}
+
+// The device output matches libopenmpt's own render of the module from
+// where --start puts it: the music plays from that point when the clock starts.
+TEST(SoundPlayback, DeviceOutputIsTheModuleFromTheStartPosition)
+{
+    LoadedModule module(read_bytes(music_path()));
+    ASSERT_NE(module.mod, nullptr);
+    const double seconds = 2.5;
+    // 17040 lies 40 ms into a row: the layer must not start at the row.
+    for (int start_ms : {0, 17040}) {
+        TempDir dir;
+        write_file(dir.file("music.xm"), read_bytes(music_path()));
+        std::string audio = dir.file("audio.raw");
+        auto enough = [&] {
+            struct stat st;
+            if (stat(audio.c_str(), &st) != 0) return false;
+            std::vector<int16_t> pcm = read_pcm(audio);
+            size_t lead = leading_silence(pcm);
+            return lead * 2 < pcm.size() && pcm.size() / 2 - lead > (seconds + 0.5) * 44100;
+        };
+        std::vector<std::string> args;
+        if (start_ms) args = {"--start", std::to_string(start_ms)};
+        DemoRun run = run_demo(dir, disk_audio(dir), args, enough);
+        EXPECT_EQ(run.status, 128 + SIGTERM) << run.err;
+        EXPECT_EQ(run.err.find("playing without music"), std::string::npos) << run.err;
+
+        std::vector<int16_t> got = read_pcm(audio);
+        std::vector<int16_t> want = render_s16(module.mod, start_ms / 1000.0, seconds + 1);
+        double c = best_correlation(got, want, (size_t)(seconds * 44100), 64);
+        EXPECT_GT(c, 0.95) << "start " << start_ms << " ms: output does not follow the module";
+    }
+}
+
+// Each unusable file, and a missing audio device, costs one line on stderr;
+// the picture runs on to the end of the timeline and the demo exits 0.
+TEST(SoundPlayback, BadInputRunsSilentlyToTheEnd)
+{
+    std::vector<char> good = read_bytes(music_path());
+    ASSERT_FALSE(good.empty());
+    struct Case {
+        const char* name;
+        const char* reason;   // what the line must say
+        bool audio_device;    // false: SDL is given a driver that does not exist
+    } cases[] = {
+        {"missing", "music.xm: not found; playing without music", true},
+        {"empty", "music.xm: empty file; playing without music", true},
+        {"truncated", "music.xm: truncated (", true},
+        {"not a module", "music.xm: not an XM module; playing without music", true},
+        {"over 64 MiB", "music.xm: too large (", true},
+        {"no audio device", "no audio device (", false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::string path = dir.file("music.xm");
+        std::string name = c.name;
+        if (name == "empty") write_file(path, {});
+        if (name == "truncated") write_file(path, std::vector<char>(good.begin(), good.begin() + good.size() / 2));
+        if (name == "not a module") write_file(path, std::vector<char>(2000, 'x'));
+        if (name == "over 64 MiB") {
+            write_file(path, std::vector<char>(good.begin(), good.begin() + 4096));
+            ASSERT_EQ(truncate(path.c_str(), (64LL << 20) + 1), 0);   // sparse: nothing to read but zeros
+        }
+        if (name == "no audio device") write_file(path, good);
+        std::vector<std::string> env = disk_audio(dir);
+        if (!c.audio_device) env[0] = "SDL_AUDIODRIVER=no-such-driver";
+        // 1.2 s before the end of the run: the loop finishes on its own.
+        DemoRun run = run_demo(dir, env, {"--start", "298800"}, [] { return false; }, 60);
+        EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
+        size_t at = run.err.find(c.reason);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find("playing without music"), run.err.rfind("playing without music")) << c.name << ": more than one line";
+        EXPECT_NE(run.err.find("quenvale: "), std::string::npos) << c.name;
+    }
+}
+
+}  // namespace
