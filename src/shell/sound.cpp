@@ -73,7 +73,8 @@ std::string xm_problem(const void* data, size_t size)
 // Reads the whole file unless it is missing, not a plain file, empty or too large.
 static bool read_music(std::vector<unsigned char>& bytes, std::string& why)
 {
-    int fd = open(MUSIC_FILE, O_RDONLY);
+    // Non-blocking, so a named pipe nobody writes to is refused instead of waited on.
+    int fd = open(MUSIC_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = errno == ENOENT ? "not found" : std::strerror(errno);
         return false;
@@ -111,6 +112,25 @@ static void fill_audio(void*, Uint8* stream, int len)
     size_t got = openmpt_module_read_interleaved_stereo(player, MUSIC_RATE, frames, (int16_t*)stream);
     if (got < frames) std::memset(stream + got * 2 * sizeof(int16_t), 0, (frames - got) * 2 * sizeof(int16_t));
 }
+
+// Silences fd 2 while alive: the drivers SDL probes (ALSA above all) print
+// their own complaints, and a failure here is to cost exactly one line.
+struct QuietStderr {
+    int saved = dup(2);
+    QuietStderr()
+    {
+        int null = open("/dev/null", O_WRONLY);
+        if (saved >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr()
+    {
+        if (saved >= 0) {
+            dup2(saved, 2);
+            close(saved);
+        }
+    }
+};
 
 static void no_music(const std::string& why)
 {
@@ -153,7 +173,12 @@ bool Sound::init()
     want.channels = 2;
     want.samples = MUSIC_BUFFER_FRAMES;
     want.callback = fill_audio;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || SDL_OpenAudio(&want, nullptr) != 0) {
+    bool opened;
+    {
+        QuietStderr quiet;
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_OpenAudio(&want, nullptr) == 0;
+    }
+    if (!opened) {
         std::fprintf(stderr, "quenvale: no audio device (%s); playing without music\n", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         openmpt_module_destroy(player);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -157,44 +158,53 @@ TEST(SoundPlayback, DeviceOutputIsTheModuleFromTheStartPosition)
 
 // Each unusable file, and a missing audio device, costs one line on stderr;
 // the picture runs on to the end of the timeline and the demo exits 0.
-TEST(SoundPlayback, BadInputRunsSilentlyToTheEnd)
+struct BadInput {
+    const char* name;
+    const char* reason;   // what the line must say
+    const char* driver;   // SDL_AUDIODRIVER
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+class SoundBadInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(SoundBadInput, RunsSilentlyToTheEndWithOneLine)
 {
+    const BadInput& c = GetParam();
+    std::string name = c.name;
+    if (name == "no_sound_card" && access("/dev/snd", F_OK) == 0) GTEST_SKIP() << "this machine has a sound card";
     std::vector<char> good = read_bytes(music_path());
     ASSERT_FALSE(good.empty());
-    struct Case {
-        const char* name;
-        const char* reason;   // what the line must say
-        bool audio_device;    // false: SDL is given a driver that does not exist
-    } cases[] = {
-        {"missing", "music.xm: not found; playing without music", true},
-        {"empty", "music.xm: empty file; playing without music", true},
-        {"truncated", "music.xm: truncated (", true},
-        {"not a module", "music.xm: not an XM module; playing without music", true},
-        {"over 64 MiB", "music.xm: too large (", true},
-        {"no audio device", "no audio device (", false},
-    };
-    for (const Case& c : cases) {
-        TempDir dir;
-        std::string path = dir.file("music.xm");
-        std::string name = c.name;
-        if (name == "empty") write_file(path, {});
-        if (name == "truncated") write_file(path, std::vector<char>(good.begin(), good.begin() + good.size() / 2));
-        if (name == "not a module") write_file(path, std::vector<char>(2000, 'x'));
-        if (name == "over 64 MiB") {
-            write_file(path, std::vector<char>(good.begin(), good.begin() + 4096));
-            ASSERT_EQ(truncate(path.c_str(), (64LL << 20) + 1), 0);   // sparse: nothing to read but zeros
-        }
-        if (name == "no audio device") write_file(path, good);
-        std::vector<std::string> env = disk_audio(dir);
-        if (!c.audio_device) env[0] = "SDL_AUDIODRIVER=no-such-driver";
-        // 1.2 s before the end of the run: the loop finishes on its own.
-        DemoRun run = run_demo(dir, env, {"--start", "298800"}, [] { return false; }, 60);
-        EXPECT_EQ(run.status, 0) << c.name << ": " << run.err;
-        size_t at = run.err.find(c.reason);
-        EXPECT_NE(at, std::string::npos) << c.name << ": " << run.err;
-        EXPECT_EQ(run.err.find("playing without music"), run.err.rfind("playing without music")) << c.name << ": more than one line";
-        EXPECT_NE(run.err.find("quenvale: "), std::string::npos) << c.name;
+    TempDir dir;
+    std::string path = dir.file("music.xm");
+    if (name == "empty") write_file(path, {});
+    if (name == "truncated") write_file(path, std::vector<char>(good.begin(), good.begin() + good.size() / 2));
+    if (name == "not_a_module") write_file(path, std::vector<char>(2000, 'x'));
+    if (name == "over_64_MiB") {
+        write_file(path, std::vector<char>(good.begin(), good.begin() + 4096));
+        ASSERT_EQ(truncate(path.c_str(), (64LL << 20) + 1), 0);   // sparse: nothing to read but zeros
     }
+    if (name.rfind("no_", 0) == 0) write_file(path, good);
+    std::vector<std::string> env = disk_audio(dir);
+    env[0] = std::string("SDL_AUDIODRIVER=") + c.driver;
+    // 1.2 s before the end of the run: the loop finishes on its own.
+    DemoRun run = run_demo(dir, env, {"--start", "298800"}, [] { return false; }, 60);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.rfind("quenvale: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "not exactly one line: " << run.err;
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundBadInput,
+    testing::Values(
+        BadInput{"missing", "music.xm: not found; playing without music", "disk"},
+        BadInput{"empty", "music.xm: empty file; playing without music", "disk"},
+        BadInput{"truncated", "music.xm: truncated (", "disk"},
+        BadInput{"not_a_module", "music.xm: not an XM module; playing without music", "disk"},
+        BadInput{"over_64_MiB", "music.xm: too large (", "disk"},
+        BadInput{"no_such_audio_driver", "no audio device (", "no-such-driver"},
+        // What a machine without a sound card does by default; ALSA's own complaints must not show.
+        BadInput{"no_sound_card", "no audio device (", "alsa"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 }  // namespace
