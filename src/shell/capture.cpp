@@ -3,6 +3,7 @@
 
 #include "shell/main.h"
 #include "shell/screenshot.h"
+#include "shell/sound.h"
 
 #include <GL/gl.h>
 #include <libopenmpt/libopenmpt.h>
@@ -18,8 +19,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-static const long MAX_MODULE_BYTES = 64L * 1024 * 1024;   // no real module comes near this
 
 static bool ends_with(const std::string& s, const char* suffix)
 {
@@ -107,39 +106,14 @@ long capture_frame_count(const CaptureSettings& s)
 void capture_render_music(int start_ms, long frames, short* out)
 {
     std::memset(out, 0, sizeof(short) * 2 * (size_t)frames);
-    std::string reason;
-    std::vector<char> bytes;
-    FILE* f = std::fopen("music.xm", "rb");
-    if (!f) {
-        reason = std::strerror(errno);
-    } else {
-        struct stat st;
-        if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
-            reason = "not a regular file";
-        else if (st.st_size > MAX_MODULE_BYTES)
-            reason = "larger than 64 MiB, not a music module";
-        else {
-            bytes.resize((size_t)st.st_size);
-            if (!bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) reason = "cannot be read";
-        }
-        std::fclose(f);
-    }
-    openmpt_module* mod = nullptr;
-    if (reason.empty()) {
-        int err = 0;
-        const char* message = nullptr;
-        mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, &err,
-                                                 &message, nullptr);
-        if (!mod) reason = message && *message ? message : "not a music module";
-        openmpt_free_string(message);
-    }
+    std::string why;
+    openmpt_module* mod = music_load(why);
     if (!mod) {
-        std::fprintf(stderr, "quenvale: music.xm: %s; capturing without music\n", reason.c_str());
+        std::fprintf(stderr, "quenvale: %s: %s; capturing without music\n", MUSIC_FILE, why.c_str());
         return;
     }
-    openmpt_module_set_repeat_count(mod, 0);
     openmpt_module_ctl_set_integer(mod, "dither", 0);   // the default dither is random: captures would differ
-    openmpt_module_set_position_seconds(mod, start_ms / 1000.0);
+    music_seek(mod, start_ms, CAPTURE_RATE);
     long done = 0;
     while (done < frames) {
         size_t chunk = (size_t)std::min(frames - done, 4096L);

@@ -137,33 +137,52 @@ static void no_music(const std::string& why)
     std::fprintf(stderr, "quenvale: %s: %s; playing without music\n", MUSIC_FILE, why.c_str());
 }
 
+openmpt_module* music_load(std::string& why)
+{
+    std::vector<unsigned char> bytes;
+    if (!read_music(bytes, why)) return nullptr;
+    why = xm_problem(bytes.data(), bytes.size());
+    if (!why.empty()) return nullptr;
+    int error = 0;
+    const char* message = nullptr;
+    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                                             openmpt_error_func_store, nullptr, &error, &message, nullptr);
+    if (!mod) why = std::string("corrupt (") + (message && *message ? message : "the player cannot load it") + ")";
+    openmpt_free_string(message);
+    if (mod) openmpt_module_set_repeat_count(mod, 0);   // play once, then silence
+    return mod;
+}
+
+void music_seek(openmpt_module* mod, int start_ms, int rate)
+{
+    // The player seeks to the start of a row, the next one after the time
+    // asked for: seek back until the row starts before start_ms, then render
+    // and drop the frames in between so that sound and picture agree.
+    openmpt_module_ctl_set_boolean(mod, "seek.sync_samples", 1);   // notes struck before start_ms sound on
+    double target = start_ms / 1000.0;
+    double at = openmpt_module_set_position_seconds(mod, target);
+    for (double back = 0.25; at > target && back < 2 * target + 1; back *= 2)
+        at = openmpt_module_set_position_seconds(mod, std::max(0.0, target - back));
+    long skip = at < target ? std::lround((target - at) * rate) : 0;
+    int16_t scratch[2 * 1024];
+    while (skip > 0) {
+        size_t n = openmpt_module_read_interleaved_stereo(mod, rate, (size_t)std::min(skip, 1024L), scratch);
+        if (!n) break;
+        skip -= (long)n;
+    }
+}
+
 bool Sound::init()
 {
     player = nullptr;
     device_open = false;
 
-    std::vector<unsigned char> bytes;
     std::string why;
-    if (!read_music(bytes, why)) {
-        no_music(why);
-        return true;
-    }
-    why = xm_problem(bytes.data(), bytes.size());
-    if (!why.empty()) {
-        no_music(why);
-        return true;
-    }
-    int error = 0;
-    const char* message = nullptr;
-    player = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
-                                                openmpt_error_func_store, nullptr, &error, &message, nullptr);
+    player = music_load(why);
     if (!player) {
-        no_music(std::string("corrupt (") + (message && *message ? message : "the player cannot load it") + ")");
-        openmpt_free_string(message);
+        no_music(why);
         return true;
     }
-    openmpt_free_string(message);
-    openmpt_module_set_repeat_count(player, 0);   // play once, then silence
 
     // The device opens paused: the thread runs but leaves the module alone until play().
     SDL_AudioSpec want;
@@ -192,21 +211,8 @@ bool Sound::init()
 void Sound::play(int start_ms)
 {
     if (!device_open) return;
-    // The player seeks to the start of a row, the next one after the time
-    // asked for: seek back until the row starts before start_ms, then render
-    // and drop the frames in between so that sound and picture agree.
     SDL_LockAudio();
-    double target = start_ms / 1000.0;
-    double at = openmpt_module_set_position_seconds(player, target);
-    for (double back = 0.25; at > target && back < 2 * target + 1; back *= 2)
-        at = openmpt_module_set_position_seconds(player, std::max(0.0, target - back));
-    long skip = at < target ? std::lround((target - at) * MUSIC_RATE) : 0;
-    int16_t scratch[2 * 1024];
-    while (skip > 0) {
-        size_t n = openmpt_module_read_interleaved_stereo(player, MUSIC_RATE, (size_t)std::min(skip, 1024L), scratch);
-        if (!n) break;
-        skip -= (long)n;
-    }
+    music_seek(player, start_ms, MUSIC_RATE);
     SDL_UnlockAudio();
     SDL_PauseAudio(0);
 }

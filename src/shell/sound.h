@@ -23,6 +23,14 @@ const long long MUSIC_MAX_BYTES = 64LL << 20;      // larger files are refused u
 const int MUSIC_RATE = 44100;                      // output frames per second, stereo s16
 const int MUSIC_BUFFER_FRAMES = 1024;              // device buffer: about 23 ms at 44.1 kHz
 
+struct openmpt_module;
+
+// Loads music.xm from the working directory for playing once: null with the
+// reason in `why` if the file is missing, unusable or not a sound module.
+openmpt_module* music_load(std::string& why);
+// Places the module exactly start_ms in, as heard at `rate` frames per second.
+void music_seek(openmpt_module* mod, int start_ms, int rate);
+
 // Walks the XM headers of a whole file in memory: empty when every pattern,
 // instrument and sample it declares lies inside the file, else why not.
 std::string xm_problem(const void* data, size_t size);
