@@ -11,6 +11,7 @@
 // Bitstream Vera licence, which allows reproducing and distributing the font
 // software; the pictures hold rendered glyphs, not the font.
 #include "render/captions.h"
+#include "render/content_check.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -104,11 +105,6 @@ std::vector<unsigned char> draw(FT_Face face, const CaptionText& c, bool dark_on
     return grey;
 }
 
-void put_u32(std::FILE* f, unsigned int v)
-{
-    std::fprintf(f, "%u,%u,%u,%u,", v & 255, (v >> 8) & 255, (v >> 16) & 255, v >> 24);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -135,29 +131,46 @@ int main(int argc, char** argv)
                  "// (lettering %s); edit the table there and rebuild, not this file.\n"
                  "//\n"
                  "// One record per caption: width, height, bytes per pixel (3), each a little-endian\n"
-                 "// 32-bit word; then RGB pixels, rows top first; then a zero byte.\n"
+                 "// 32-bit word; then RGB pixels, rows top first; then a zero byte. Each record is\n"
+                 "// checked as it compiles: its size words, its length and its terminator.\n"
+                 "#include \"render/content_check.h\"\n"
                  "#include \"render/font.h\"\n",
                  font.c_str());
     for (int i = 0; i < CAPTION_COUNT; i++) {
         const CaptionText& c = caption_texts[i];
+        if (c.width != CAPTION_SIZES[i].width || c.height != CAPTION_SIZES[i].height) {
+            std::fprintf(stderr, "captions: caption %d is %ux%u; its place in the table needs %ux%u\n", i, c.width,
+                         c.height, CAPTION_SIZES[i].width, CAPTION_SIZES[i].height);
+            std::fclose(f);
+            return 1;
+        }
         std::vector<unsigned char> grey = draw(face, c, i < FIRST_GREETING);
-        std::fprintf(f, "\n// %d: %s\nstatic const unsigned char caption_%02d[] = {\n", i, c.lettering, i);
-        put_u32(f, c.width);
-        put_u32(f, c.height);
-        put_u32(f, 3);
+        std::vector<unsigned char> record;
+        for (unsigned int v : {c.width, c.height, 3u})
+            for (int k = 0; k < 4; k++) record.push_back((unsigned char)(v >> (8 * k)));
+        for (unsigned char v : grey) record.insert(record.end(), 3, v);
+        record.push_back(0);
+        std::fprintf(f, "\n// %d: %s\nstatic constexpr unsigned char caption_%02d[] = {\n", i, c.lettering, i);
+        for (int k = 0; k < 12; k++) std::fprintf(f, "%u,", record[k]);
         std::fprintf(f, "\n");
         for (unsigned int y = 0; y < c.height; y++) {
-            for (unsigned int x = 0; x < c.width; x++) {
-                unsigned v = grey[(size_t)y * c.width + x];
-                std::fprintf(f, "%u,%u,%u,", v, v, v);
-            }
+            for (size_t k = 12 + (size_t)y * c.width * 3; k < 12 + (size_t)(y + 1) * c.width * 3; k++)
+                std::fprintf(f, "%u,", record[k]);
             std::fprintf(f, "\n");
         }
         std::fprintf(f, "0};\n");
+        if (!caption_record_ok(record.data(), record.size(), i)) {
+            std::fprintf(stderr, "captions: caption %d: the record does not check\n", i);
+            std::fclose(f);
+            return 1;
+        }
+        std::fprintf(f, "static_assert(caption_record_ok(caption_%02d, sizeof caption_%02d, %d), \"caption %d: damaged record\");\n",
+                     i, i, i, i);
     }
-    std::fprintf(f, "\nconst unsigned char* const caption_pictures[%d] = {\n", CAPTION_COUNT);
+    std::fprintf(f, "\nconstexpr const unsigned char* const caption_pictures[%d] = {\n", CAPTION_COUNT);
     for (int i = 0; i < CAPTION_COUNT; i++) std::fprintf(f, "    caption_%02d,\n", i);
     std::fprintf(f, "};\n");
+    std::fprintf(f, "static_assert(caption_table_ok(caption_pictures), \"caption table: an entry is missing or out of order\");\n");
     bool ok = std::fclose(f) == 0;
     FT_Done_Face(face);
     FT_Done_FreeType(lib);

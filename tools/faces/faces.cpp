@@ -7,6 +7,7 @@
 // hair, the second a bald infant. Every shape and light is a parameter below.
 // Packed format: two pixels per byte, high nibble first, top row first; a nibble n
 // shows grey 255 - 16n, so n = 15 is the near-black ground.
+#include "render/content_check.h"
 #include "shell/screenshot.h"
 
 #include <algorithm>
@@ -248,12 +249,17 @@ std::vector<int> render(const Face& f)
 
 void write_array(std::FILE* out, const char* name, const std::vector<int>& nibbles)
 {
-    std::fprintf(out, "\nconst unsigned char %s[8192] = {\n", name);
+    std::vector<unsigned char> packed(8192);
+    for (int i = 0; i < 8192; i++) packed[i] = (unsigned char)(nibbles[2 * i] << 4 | nibbles[2 * i + 1]);
+    std::fprintf(out, "\nconstexpr unsigned char %s[8192] = {\n", name);
     for (int i = 0; i < 8192; i++) {
-        std::fprintf(out, "%s0x%02x,", i % 16 ? " " : "    ", nibbles[2 * i] << 4 | nibbles[2 * i + 1]);
+        std::fprintf(out, "%s0x%02x,", i % 16 ? " " : "    ", packed[i]);
         if (i % 16 == 15) std::fprintf(out, "\n");
     }
     std::fprintf(out, "};\n");
+    // A shortened list would compile, zero-filled: the sum catches that and any changed byte.
+    std::fprintf(out, "static_assert(content_sum(%s, 8192) == 0x%08xu, \"%s: not what tools/faces wrote\");\n", name,
+                 content_sum(packed.data(), packed.size()), name);
 }
 
 }  // namespace
@@ -277,6 +283,7 @@ int main(int argc, char** argv)
                  "//\n"
                  "// 128×128 pixels, two per byte (high nibble first), top row first; nibble n is\n"
                  "// grey 255 - 16n. vauvadata: adult with hair; vauvadata2: bald infant.\n"
+                 "#include \"render/content_check.h\"\n"
                  "#include \"render/texture.h\"\n");
     write_array(out, "vauvadata", pictures[0]);
     write_array(out, "vauvadata2", pictures[1]);
