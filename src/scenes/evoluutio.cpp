@@ -24,6 +24,19 @@ static Vector groundcorners[GRID_POINTS];   // evogrid lowered 0.005, so the gre
 static int nextcol[GRID_POINTS];            // index of (row, column + 1 mod 40)
 static int nextrow[GRID_POINTS];            // index of (row + 1 mod 40, column)
 
+// Vertex arrays the frame fills and draws: one array call per pass instead of a
+// call per vertex. Colours are (r, g, b, a) floats, as glColor4f would store them.
+static const int STRIP_VERTICES = 4 * GRID_POINTS;
+static Vector strippos[STRIP_VERTICES];       // the grid strip, 4 vertices per point
+static float stripalpha[STRIP_VERTICES];      // evogridalpha of each strip vertex
+static float stripcol[4 * STRIP_VERTICES];    // rgb fixed; alpha F·weight per frame
+static unsigned short groundquads[4 * GRID_POINTS];   // corners of the quads not wholly transparent
+static int groundquadcount;                   // quads in groundquads
+static float groundcol[4 * GRID_POINTS];      // per grid point; alpha F·weight·A per frame
+static Vector windpos[2 * EVO_STREAKS];       // head and tip of each drawn streak
+static float windcol[8 * EVO_STREAKS];        // two colours per drawn streak
+static float berrycol[4 * EVO_BERRIES];       // rgb fixed; alpha per frame
+
 // Power of a float in double, rounded to float.
 static float powf_d(float base, double exponent)
 {
@@ -119,6 +132,34 @@ void evoluutio_init()
             q++;
         }
     }
+
+    // Each point's strip vertices: itself, its column neighbour, itself, its row neighbour.
+    for (int n = 0; n < GRID_POINTS; n++) {
+        const int seq[4] = {n, nextcol[n], n, nextrow[n]};
+        for (int v = 0; v < 4; v++) {
+            strippos[4 * n + v] = evogrid[seq[v]];
+            stripalpha[4 * n + v] = evogridalpha[seq[v]];
+            float* c = &stripcol[4 * (4 * n + v)];
+            c[0] = 0.2f, c[1] = 0.1f, c[2] = 0.05f;
+        }
+    }
+    // A quad whose four corners all weigh 0 is drawn with alpha 0 everywhere and the
+    // depth test off: it changes no pixel and no depth, so it is left out.
+    groundquadcount = 0;
+    for (int n = 0; n < GRID_POINTS; n++) {
+        const int corner[4] = {n, nextcol[n], nextrow[nextcol[n]], nextrow[n]};
+        bool seen = false;
+        for (int v : corner) seen |= evogridalpha[v] != 0.0f;
+        if (!seen) continue;
+        for (int v = 0; v < 4; v++) groundquads[4 * groundquadcount + v] = (unsigned short)corner[v];
+        groundquadcount++;
+    }
+    for (int n = 0; n < GRID_POINTS; n++) {
+        groundcol[4 * n] = 0.1f, groundcol[4 * n + 1] = 0.3f, groundcol[4 * n + 2] = 0.07f;
+    }
+    for (int b = 0; b < EVO_BERRIES; b++) {
+        berrycol[4 * b] = marjacol[b].x, berrycol[4 * b + 1] = marjacol[b].y, berrycol[4 * b + 2] = marjacol[b].z;
+    }
 }
 
 Vector tuulifunktio(Vector p, float s)
@@ -159,32 +200,23 @@ void evoluutio(float t)
     glDisable(GL_DEPTH_TEST);
     glLineWidth(1.5f);
 
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+
     // One strip: each point's two edges, plus a diagonal into the next point that
     // the falloff leaves nearly invisible (the wrapped edges likewise).
-    glBegin(GL_LINE_STRIP);
-    for (int n = 0; n < GRID_POINTS; n++) {
-        const int c = nextcol[n], r = nextrow[n];
-        glColor4f(0.2f, 0.1f, 0.05f, F * evogridalpha[n]);
-        glVertex3fv(&evogrid[n].x);
-        glColor4f(0.2f, 0.1f, 0.05f, F * evogridalpha[c]);
-        glVertex3fv(&evogrid[c].x);
-        glColor4f(0.2f, 0.1f, 0.05f, F * evogridalpha[n]);
-        glVertex3fv(&evogrid[n].x);
-        glColor4f(0.2f, 0.1f, 0.05f, F * evogridalpha[r]);
-        glVertex3fv(&evogrid[r].x);
-    }
-    glEnd();
+    for (int v = 0; v < STRIP_VERTICES; v++) stripcol[4 * v + 3] = F * stripalpha[v];
+    glVertexPointer(3, GL_FLOAT, sizeof(Vector), strippos);
+    glColorPointer(4, GL_FLOAT, 0, stripcol);
+    glDrawArrays(GL_LINE_STRIP, 0, STRIP_VERTICES);
+    glColor4fv(&stripcol[4 * (STRIP_VERTICES - 1)]);
 
     if (A > 0) {
-        glBegin(GL_QUADS);
-        for (int n = 0; n < GRID_POINTS; n++) {
-            const int corner[4] = {n, nextcol[n], nextrow[nextcol[n]], nextrow[n]};
-            for (int v : corner) {
-                glColor4f(0.1f, 0.3f, 0.07f, F * evogridalpha[v] * A);
-                glVertex3fv(&groundcorners[v].x);
-            }
-        }
-        glEnd();
+        for (int n = 0; n < GRID_POINTS; n++) groundcol[4 * n + 3] = F * evogridalpha[n] * A;
+        glVertexPointer(3, GL_FLOAT, sizeof(Vector), groundcorners);
+        glColorPointer(4, GL_FLOAT, 0, groundcol);
+        glDrawElements(GL_QUADS, 4 * groundquadcount, GL_UNSIGNED_SHORT, groundquads);
+        glColor4fv(&groundcol[4 * nextrow[GRID_POINTS - 1]]);   // the last corner of the last quad
     }
 
     if (B > 0) {
@@ -203,20 +235,32 @@ void evoluutio(float t)
         const float t16 = 16.0f * t;   // exact: a power of two
         const float phase = t16 - (float)(int)t16;
         const float s = (float)(6.0 * T);
-        glBegin(GL_LINES);
+        int drawn = 0;
+        float alpha = 0;
         for (int k = 0; k < EVO_STREAKS; k++) {
             // Each streak wraps from end to start where its weight sin(π·u) is 0.
             float u = (float)((double)k / EVO_STREAKS) + phase;
             if (u > 1.0f) u -= 1.0f;
             const WindStreak& w = tuuli[k];
             float weight = (float)std::sin((double)PI * u) * F * W;
+            alpha = weight * w.strength * 0.8f;
+            // Alpha 0 with the depth test off draws nothing at all.
+            if (alpha == 0.0f) continue;
             Vector P = lerpVector(w.start, w.end, u);
-            Vector Q = P + tuulifunktio(P, s) * 0.01f;
-            glColor4f(w.color.x, w.color.y, w.color.z, weight * w.strength * 0.8f);
-            glVertex3fv(&P.x);
-            glVertex3fv(&Q.x);
+            windpos[2 * drawn] = P;
+            windpos[2 * drawn + 1] = P + tuulifunktio(P, s) * 0.01f;
+            float* c = &windcol[8 * drawn];
+            c[0] = c[4] = w.color.x;
+            c[1] = c[5] = w.color.y;
+            c[2] = c[6] = w.color.z;
+            c[3] = c[7] = alpha;
+            drawn++;
         }
-        glEnd();
+        glVertexPointer(3, GL_FLOAT, sizeof(Vector), windpos);
+        glColorPointer(4, GL_FLOAT, 0, windcol);
+        glDrawArrays(GL_LINES, 0, 2 * drawn);
+        const Vector& last = tuuli[EVO_STREAKS - 1].color;
+        glColor4f(last.x, last.y, last.z, alpha);   // the current colour a frame leaves
     }
 
     if (M > 0) {
@@ -226,13 +270,15 @@ void evoluutio(float t)
         glEnable(GL_DEPTH_TEST);
         glPointSize(3);
         const int shown = (int)(M * 2000.0f * 6.0f);
-        glBegin(GL_POINTS);
-        for (int q = 0; q < shown; q++) {
-            glColor4f(marjacol[q].x, marjacol[q].y, marjacol[q].z, M * marjaalpha[q] * 0.6f * F);
-            glVertex3fv(&marjapos[q].x);
-        }
-        glEnd();
+        for (int q = 0; q < shown; q++) berrycol[4 * q + 3] = M * marjaalpha[q] * 0.6f * F;
+        glVertexPointer(3, GL_FLOAT, sizeof(Vector), marjapos);
+        glColorPointer(4, GL_FLOAT, 0, berrycol);
+        glDrawArrays(GL_POINTS, 0, shown);
+        if (shown > 0) glColor4fv(&berrycol[4 * (shown - 1)]);
     }
+
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
 }
 
 void evoluutio_free()
