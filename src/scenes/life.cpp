@@ -88,18 +88,62 @@ void life_advance(float t)
     }
 }
 
+// Offsets from a cell's position that every cell of a frame shares (they depend on t, the
+// pulse and the ring's wave number only): the 20 spiral points and the rings, 10 vertices for
+// a black cell, 32 for a green one of each wave number.
+static const int GREEN_WAVES = 66;
+static float offsets_t = -1, offsets_pulse = -1;   // the frame the offsets below were made for
+static Vector spiral[20];
+static Vector blackring[10];
+static Vector greenring[GREEN_WAVES][32];
+static bool greenready[GREEN_WAVES];
+
+// Ring of n vertices with wave number waves at radius r; the last vertex meets the first.
+static void ring_offsets(int n, int waves, float r, float t, Vector* out)
+{
+    double step = 6.283184 / (n - 1);
+    float phi = 0;
+    for (int k = 0; k < n; k++) {
+        double wobble = 1.0 + std::sin((1.0 + t) * waves * (double)PI2 * k / (n - 1));
+        out[k] = Vector((float)std::sin((double)phi), (float)std::cos((double)phi), 0) * r * (float)wobble;
+        phi = (float)((double)phi + step);
+    }
+}
+
+static void frame_offsets(float pulse, float t)
+{
+    if (t == offsets_t && pulse == offsets_pulse) return;
+    offsets_t = t;
+    offsets_pulse = pulse;
+    for (int k = 0; k < 20; k++) {
+        float alpha_k = (float)(6.0 * t + (double)(float)(18.0 * k / 20.0));
+        float reach = (float)(k / 20.0 * pulse * 0.4);
+        spiral[k] = Vector((float)std::sin((double)alpha_k), (float)std::cos((double)alpha_k), 0) * reach;
+    }
+    ring_offsets(10, 0, (float)((double)pulse * 0.07), t, blackring);
+    for (int w = 0; w < GREEN_WAVES; w++) greenready[w] = false;
+}
+
 void lifeotus(int x, int y, float pulse, float t, float fade, Vector& pos)
 {
+    frame_offsets(pulse, t);
+
     float alpha = (float)((double)fade * pulse * 0.7);
-    int n, waves;
+    int n;
+    const Vector* ring;
     if ((161179 * x + 14519 * y) % 5 == 0) {
         glColor4f(0.04f, 0.3f, 0.1f, alpha);
         n = 32;
-        waves = (x + 99 * y + 15 * x * y) % 66;
+        int waves = (x + 99 * y + 15 * x * y) % 66;
+        if (!greenready[waves]) {
+            ring_offsets(32, waves, (float)((double)pulse * 0.07), t, greenring[waves]);
+            greenready[waves] = true;
+        }
+        ring = greenring[waves];
     } else {
         glColor4f(0, 0, 0, alpha);
         n = 10;
-        waves = 0;
+        ring = blackring;
     }
 
     // (x y)^6 wraps in 32 bits as a signed value: a fixed pseudo-random direction per cell.
@@ -111,15 +155,13 @@ void lifeotus(int x, int y, float pulse, float t, float fade, Vector& pos)
     pos.x = (float)((double)pos.x + (float)jx * 0.02 * t);
     pos.y = (float)((double)pos.y + (float)jy * 0.02 * t);
 
-    float r = (float)((double)pulse * 0.07);
-    double step = 6.283184 / (n - 1);
-    float phi = 0;
+    // Immediate mode on purpose: the spiral's colour is set inside glBegin, so the GL carries
+    // a colour per vertex into the following rings; from vertex arrays a few pixels come out
+    // one level different.
     glBegin(GL_LINE_STRIP);
     for (int k = 0; k < n; k++) {
-        double wobble = 1.0 + std::sin((1.0 + t) * waves * (double)PI2 * k / (n - 1));
-        Vector v = pos + Vector((float)std::sin((double)phi), (float)std::cos((double)phi), 0) * r * (float)wobble;
+        Vector v = pos + ring[k];
         glVertex3f(v.x, v.y, v.z);
-        phi = (float)((double)phi + step);
     }
     glEnd();
 
@@ -127,9 +169,7 @@ void lifeotus(int x, int y, float pulse, float t, float fade, Vector& pos)
     glBegin(GL_POINTS);
     glColor4f(0.02f, 0.2f, 0.07f, alpha);
     for (int k = 0; k < 20; k++) {
-        float alpha_k = (float)(6.0 * t + (double)(float)(18.0 * k / 20.0));
-        float reach = (float)(k / 20.0 * pulse * 0.4);
-        Vector v = pos + Vector((float)std::sin((double)alpha_k), (float)std::cos((double)alpha_k), 0) * reach;
+        Vector v = pos + spiral[k];
         glVertex3f(v.x, v.y, v.z);
     }
     glEnd();
