@@ -11,6 +11,9 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 Vector* evogrid = nullptr;
 float* evogridalpha = nullptr;
@@ -35,12 +38,68 @@ static int groundquadcount;                   // quads in groundquads
 static float groundcol[4 * GRID_POINTS];      // per grid point; alpha F·weight·A per frame
 static Vector windpos[2 * EVO_STREAKS];       // head and tip of each drawn streak
 static float windcol[8 * EVO_STREAKS];        // two colours per drawn streak
+
+// One frame's wind streaks, computed on a helper thread while the frame submits
+// the grid, the ground and the monolith.
+struct WindJob {
+    float F, W, phase, s;   // fade, wind strength, path phase, field time
+    int drawn;              // streaks written to windpos/windcol
+    float lastalpha;        // alpha of the last streak, drawn or not
+};
+static WindJob windjob;
+static std::thread windthread;
+static std::mutex windlock;
+static std::condition_variable windwake;
+enum WindState { WIND_IDLE, WIND_ASKED, WIND_DONE, WIND_QUIT };
+static WindState windstate = WIND_IDLE;   // guarded by windlock
 static float berrycol[4 * EVO_BERRIES];       // rgb fixed; alpha per frame
 
 // Power of a float in double, rounded to float.
 static float powf_d(float base, double exponent)
 {
     return (float)std::pow((double)base, exponent);
+}
+
+// Streak heads and tips of one frame into windpos/windcol, leaving out the
+// streaks whose alpha is 0: with the depth test off they draw nothing at all.
+static void compute_wind(WindJob& j)
+{
+    int drawn = 0;
+    float alpha = 0;
+    for (int k = 0; k < EVO_STREAKS; k++) {
+        // Each streak wraps from end to start where its weight sin(π·u) is 0.
+        float u = (float)((double)k / EVO_STREAKS) + j.phase;
+        if (u > 1.0f) u -= 1.0f;
+        const WindStreak& w = tuuli[k];
+        float weight = (float)std::sin((double)PI * u) * j.F * j.W;
+        alpha = weight * w.strength * 0.8f;
+        if (alpha == 0.0f) continue;
+        Vector P = lerpVector(w.start, w.end, u);
+        windpos[2 * drawn] = P;
+        windpos[2 * drawn + 1] = P + tuulifunktio(P, j.s) * 0.01f;
+        float* c = &windcol[8 * drawn];
+        c[0] = c[4] = w.color.x;
+        c[1] = c[5] = w.color.y;
+        c[2] = c[6] = w.color.z;
+        c[3] = c[7] = alpha;
+        drawn++;
+    }
+    j.drawn = drawn;
+    j.lastalpha = alpha;
+}
+
+static void wind_worker()
+{
+    std::unique_lock<std::mutex> lock(windlock);
+    for (;;) {
+        windwake.wait(lock, [] { return windstate == WIND_ASKED || windstate == WIND_QUIT; });
+        if (windstate == WIND_QUIT) return;
+        lock.unlock();
+        compute_wind(windjob);
+        lock.lock();
+        windstate = WIND_DONE;
+        windwake.notify_all();
+    }
 }
 
 void evoluutio_init()
@@ -160,6 +219,11 @@ void evoluutio_init()
     for (int b = 0; b < EVO_BERRIES; b++) {
         berrycol[4 * b] = marjacol[b].x, berrycol[4 * b + 1] = marjacol[b].y, berrycol[4 * b + 2] = marjacol[b].z;
     }
+
+    if (!windthread.joinable()) {
+        windstate = WIND_IDLE;
+        windthread = std::thread(wind_worker);
+    }
 }
 
 Vector tuulifunktio(Vector p, float s)
@@ -193,6 +257,22 @@ void evoluutio(float t)
     const float B = calcPosFloat(t, 0.38f, 0.4f);         // monolith
     const float W = 1.0f - calcPosFloat(t, 0.0f, 0.8f);   // wind
     const float M = calcPosFloat(t, 0.7f, 0.9f);          // berries
+
+    if (W > 0) {
+        const float t16 = 16.0f * t;   // exact: a power of two
+        std::lock_guard<std::mutex> lock(windlock);
+        windjob.F = F;
+        windjob.W = W;
+        windjob.phase = t16 - (float)(int)t16;
+        windjob.s = (float)(6.0 * T);
+        if (windthread.joinable()) {
+            windstate = WIND_ASKED;
+            windwake.notify_all();
+        } else {
+            compute_wind(windjob);
+            windstate = WIND_DONE;
+        }
+    }
 
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -232,35 +312,16 @@ void evoluutio(float t)
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDisable(GL_DEPTH_TEST);
-        const float t16 = 16.0f * t;   // exact: a power of two
-        const float phase = t16 - (float)(int)t16;
-        const float s = (float)(6.0 * T);
-        int drawn = 0;
-        float alpha = 0;
-        for (int k = 0; k < EVO_STREAKS; k++) {
-            // Each streak wraps from end to start where its weight sin(π·u) is 0.
-            float u = (float)((double)k / EVO_STREAKS) + phase;
-            if (u > 1.0f) u -= 1.0f;
-            const WindStreak& w = tuuli[k];
-            float weight = (float)std::sin((double)PI * u) * F * W;
-            alpha = weight * w.strength * 0.8f;
-            // Alpha 0 with the depth test off draws nothing at all.
-            if (alpha == 0.0f) continue;
-            Vector P = lerpVector(w.start, w.end, u);
-            windpos[2 * drawn] = P;
-            windpos[2 * drawn + 1] = P + tuulifunktio(P, s) * 0.01f;
-            float* c = &windcol[8 * drawn];
-            c[0] = c[4] = w.color.x;
-            c[1] = c[5] = w.color.y;
-            c[2] = c[6] = w.color.z;
-            c[3] = c[7] = alpha;
-            drawn++;
+        {
+            std::unique_lock<std::mutex> lock(windlock);
+            windwake.wait(lock, [] { return windstate == WIND_DONE; });
+            windstate = WIND_IDLE;
         }
         glVertexPointer(3, GL_FLOAT, sizeof(Vector), windpos);
         glColorPointer(4, GL_FLOAT, 0, windcol);
-        glDrawArrays(GL_LINES, 0, 2 * drawn);
+        glDrawArrays(GL_LINES, 0, 2 * windjob.drawn);
         const Vector& last = tuuli[EVO_STREAKS - 1].color;
-        glColor4f(last.x, last.y, last.z, alpha);   // the current colour a frame leaves
+        glColor4f(last.x, last.y, last.z, windjob.lastalpha);   // the current colour a frame leaves
     }
 
     if (M > 0) {
@@ -283,6 +344,14 @@ void evoluutio(float t)
 
 void evoluutio_free()
 {
+    if (windthread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(windlock);
+            windstate = WIND_QUIT;
+        }
+        windwake.notify_all();
+        windthread.join();
+    }
     delete[] evogrid;
     delete[] evogridalpha;
     delete[] tuuli;
