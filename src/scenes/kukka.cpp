@@ -10,12 +10,27 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 Flower* kukat = nullptr;
 
 static const int CURVE_SAMPLES = 10;
 static float sampleat[CURVE_SAMPLES];   // curve parameters n × 0.11111111, 0 to 1
+
+// A frame's petal points go to a vertex array and each petal is drawn with two
+// indexed calls. The two surface strips (vein with left edge, vein with right
+// edge) are joined into one strip by repeated vertices: the four triangles at the
+// joint have two equal corners, cover nothing and are dropped, and the right half
+// starts on an even position, so its triangles keep their corner order. The two
+// edge strips become separate segments, which is how smoothed lines are drawn.
+static const int MAX_PETALS = 60;
+static const int PETAL_VERTICES = 3 * CURVE_SAMPLES;            // vein, left, right
+static const int SURFACE_INDICES = 4 * CURVE_SAMPLES + 2;       // 20 + joint 2 + 20
+static const int EDGE_INDICES = 2 * 2 * (CURVE_SAMPLES - 1);    // 2 × 9 segments
+static Vector petalpoints[PETAL_VERTICES * MAX_PETALS];
+static unsigned short surfaceindex[SURFACE_INDICES * MAX_PETALS];
+static unsigned short edgeindex[EDGE_INDICES * MAX_PETALS];
 
 // Petal colour base (r, g, b) per colour class; 0.1 × three draws is added on top.
 static const float petalbase[5][3] = {
@@ -48,12 +63,46 @@ static void derive_petals(Flower& f)
         p[2] = ground_direction(th);
         p[3] = ground_direction(th + f.petalSpread);
     }
+
+    // Every petal point is a curve point inside the hull of (0, 0, 0), its edge or vein
+    // control and its tip, scaled and turned; every one of those is largest at full
+    // size (swell 1). The 1% covers the rounding of the turn and of the products.
+    double reach = 0;
+    const double dip = std::max(std::fabs(0.5 * f.petalHeight - f.veinDip), (double)f.veinDip);
+    for (int k = 0; k < f.petalCount; k++) {
+        const double tip = std::hypot((double)f.petalLength, (double)f.petalHeight);
+        const double edge = f.edgeBulge * std::hypot(1.0, 0.5 * f.petalHeight);
+        const double vein = f.veinBulge * std::hypot(1.0, dip);
+        reach = std::max(reach, f.petalScale[k] * std::max(tip, std::max(edge, vein)));
+    }
+    for (int j = 0; j < 2 * f.stamenCount; j++) reach = std::max(reach, (double)f.stamens[j].length());
+    f.reach = (float)(1.01 * reach + 0.001);
 }
 
 void kukka_init()
 {
     kukat = new Flower[FLOWER_COUNT];
     for (int n = 0; n < CURVE_SAMPLES; n++) sampleat[n] = (float)n * 0.11111111f;
+    for (int k = 0; k < MAX_PETALS; k++) {
+        const int vein = PETAL_VERTICES * k, left = vein + CURVE_SAMPLES, right = left + CURVE_SAMPLES;
+        unsigned short* si = &surfaceindex[SURFACE_INDICES * k];
+        for (int n = 0; n < CURVE_SAMPLES; n++) {
+            *si++ = (unsigned short)(vein + n);
+            *si++ = (unsigned short)(left + n);
+        }
+        *si++ = (unsigned short)(left + CURVE_SAMPLES - 1);
+        *si++ = (unsigned short)vein;
+        for (int n = 0; n < CURVE_SAMPLES; n++) {
+            *si++ = (unsigned short)(vein + n);
+            *si++ = (unsigned short)(right + n);
+        }
+        unsigned short* ei = &edgeindex[EDGE_INDICES * k];
+        for (int side : {left, right})
+            for (int n = 0; n + 1 < CURVE_SAMPLES; n++) {
+                *ei++ = (unsigned short)(side + n);
+                *ei++ = (unsigned short)(side + n + 1);
+            }
+    }
 
     for (int i = 0; i < FLOWER_COUNT; i++) {
         Flower& f = kukat[i];
@@ -145,9 +194,9 @@ void Flower::draw(float growth, float alpha)
     glVertex3fv(&position.x);
     glEnd();
 
+    // All petal points of the flower, PETAL_VERTICES per petal: vein, left edge, right edge.
     const float edgegrey = 1.0f - alpha;
     Vector origin(0, 0, 0);
-    Vector vein[CURVE_SAMPLES], left[CURVE_SAMPLES], right[CURVE_SAMPLES];
     for (int k = 0; k < petalCount; k++) {
         const Vector* p = &petalFrame[4 * k];
         Vector T = p[0] * s;
@@ -160,39 +209,32 @@ void Flower::draw(float growth, float alpha)
         lc.set(origin, L, T);
         rc.set(origin, Q, T);
         const float scale = petalScale[k];
+        Vector* vein = &petalpoints[PETAL_VERTICES * k];
+        Vector* left = vein + CURVE_SAMPLES;
+        Vector* right = left + CURVE_SAMPLES;
         for (int n = 0; n < CURVE_SAMPLES; n++) {
             const float u = sampleat[n];
             vein[n] = position + vc.getValue(u) * scale * tilt;
             left[n] = position + lc.getValue(u) * scale * tilt;
             right[n] = position + rc.getValue(u) * scale * tilt;
         }
+    }
 
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);   // petals take the current colour
+    glVertexPointer(3, GL_FLOAT, sizeof(Vector), petalpoints);
+    for (int k = 0; k < petalCount; k++) {
         // Two strips meeting along the vein.
         glEnable(GL_BLEND);
         glColor4f(color.x, color.y, color.z, alpha * petalAlpha[k]);
-        glBegin(GL_TRIANGLE_STRIP);
-        for (int n = 0; n < CURVE_SAMPLES; n++) {
-            glVertex3fv(&vein[n].x);
-            glVertex3fv(&left[n].x);
-        }
-        glEnd();
-        glBegin(GL_TRIANGLE_STRIP);
-        for (int n = 0; n < CURVE_SAMPLES; n++) {
-            glVertex3fv(&vein[n].x);
-            glVertex3fv(&right[n].x);
-        }
-        glEnd();
+        glDrawElements(GL_TRIANGLE_STRIP, SURFACE_INDICES, GL_UNSIGNED_SHORT, &surfaceindex[SURFACE_INDICES * k]);
 
         // Opaque outlines: white while the scene fades, grey at full strength.
         glDisable(GL_BLEND);
         glColor4f(edgegrey, edgegrey, edgegrey, alpha);
-        glBegin(GL_LINE_STRIP);
-        for (int n = 0; n < CURVE_SAMPLES; n++) glVertex3fv(&left[n].x);
-        glEnd();
-        glBegin(GL_LINE_STRIP);
-        for (int n = 0; n < CURVE_SAMPLES; n++) glVertex3fv(&right[n].x);
-        glEnd();
+        glDrawElements(GL_LINES, EDGE_INDICES, GL_UNSIGNED_SHORT, &edgeindex[EDGE_INDICES * k]);
     }
+    glDisableClientState(GL_VERTEX_ARRAY);
 
     glEnable(GL_BLEND);
     glColor4f(0.9f, 0.7f, 0.2f, alpha);
@@ -203,6 +245,50 @@ void Flower::draw(float growth, float alpha)
     }
     glEnd();
 }
+
+// The four side planes of the view, widened by 2% of the screen so that a box
+// beyond one of them lies several pixels off screen, smoothing included.
+struct Frustum {
+    double plane[4][4];   // (a, b, c, d): a point is beyond when a·x + b·y + c·z + d < 0
+
+    static Frustum current()
+    {
+        GLfloat mv[16], pr[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+        glGetFloatv(GL_PROJECTION_MATRIX, pr);
+        double m[16];   // projection × modelview, column-major
+        for (int c = 0; c < 4; c++)
+            for (int r = 0; r < 4; r++) {
+                double sum = 0;
+                for (int k = 0; k < 4; k++) sum += (double)pr[4 * k + r] * mv[4 * c + k];
+                m[4 * c + r] = sum;
+            }
+        const double widen = 1.02;
+        Frustum f;
+        for (int p = 0; p < 4; p++) {
+            const int row = p / 2;                  // x for left/right, y for bottom/top
+            const double sign = p % 2 ? -1.0 : 1.0;   // clip x + 1.02·w ≥ 0, −x + 1.02·w ≥ 0, ...
+            for (int c = 0; c < 4; c++) f.plane[p][c] = sign * m[4 * c + row] + widen * m[4 * c + 3];
+        }
+        return f;
+    }
+
+    // Whether the box from the stem foot to reach above and around the head lies
+    // wholly beyond one side plane.
+    bool outside(const Vector& foot, const Vector& head, float reach) const
+    {
+        const double x[2] = {(double)head.x - reach, (double)head.x + reach};
+        const double y[2] = {std::min((double)foot.y, (double)head.y - reach), (double)head.y + reach};
+        const double z[2] = {(double)head.z - reach, (double)head.z + reach};
+        for (const auto& p : plane) {
+            bool beyond = true;
+            for (int c = 0; c < 8 && beyond; c++)
+                beyond = p[0] * x[c & 1] + p[1] * y[(c >> 1) & 1] + p[2] * z[c >> 2] + p[3] < 0;
+            if (beyond) return true;
+        }
+        return false;
+    }
+};
 
 void kukka(float t)
 {
@@ -226,10 +312,20 @@ void kukka(float t)
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
 
+    const Frustum view = Frustum::current();
     const float alpha = 0.7f * fade;
     for (int i = 0; i < FLOWER_COUNT; i++) {
         Flower& f = kukat[i];
-        f.draw(calcPosFloat(t, f.startTime, f.endTime), alpha);
+        const float growth = calcPosFloat(t, f.startTime, f.endTime);
+        if (growth <= 0.0001f || growth >= 0.9999f) continue;
+        // A flower wholly off screen draws no pixel and no depth; the state it
+        // would have left is set instead.
+        if (view.outside(f.position + Vector(0, -0.4f, 0), f.position, f.reach)) {
+            glLineWidth(1);
+            glColor4f(0.9f, 0.7f, 0.2f, alpha);
+            continue;
+        }
+        f.draw(growth, alpha);
     }
 }
 

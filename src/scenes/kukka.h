@@ -29,6 +29,7 @@ public:
     Matrix tilt;                   // makeRotation(rotation.x, rotation.y, rotation.z)
     Vector* petalFrame = nullptr;  // 4 per petal: unscaled tip, then the (sin, ·, cos)
                                    // directions of the left edge, the vein and the right edge
+    float reach = 0;               // bound on how far petals and stamens get from position
 
     // Draws the flower at its own progress growth (0..1) with the scene opacity alpha.
     void draw(float growth, float alpha);
