@@ -328,3 +328,39 @@ TEST_F(KukkaFrame, MidSceneShowsColouredFlowers)
     EXPECT_GT(blue + yellow + red, 10000);
     EXPECT_GT(white, 640 * 480 / 4);   // the background still shows between them
 }
+
+// Flowers off screen are left out by a box of half-width reach round the head:
+// every petal and stamen point must lie within reach of it, seen from above.
+TEST_F(KukkaFrame, PetalsAndStamensStayWithinReach)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-2, 2, -2, 2, -2, 2);   // 160 pixels per unit across, 120 up
+    glMatrixMode(GL_MODELVIEW);
+    for (int i : {0, 1, 26, 137, 260, 499}) {
+        Flower& f = kukat[i];
+        for (float g : {0.1f, 0.5f, 0.8f}) {
+            auto prims = capture_feedback([&] {
+                glLoadIdentity();
+                glRotatef(90, 1, 0, 0);   // world y away from the viewer: x across, −z up
+                f.draw(g, 0.7f);
+            });
+            ASSERT_FALSE(prims.empty());
+            double farthest = 0;
+            for (const FeedbackPrimitive& p : prims)
+                for (size_t v = 0; v + 2 < p.xyz.size(); v += 3) {
+                    double dx = (p.xyz[v] - 320.0) / 160.0 - f.position.x;
+                    double dz = -(p.xyz[v + 1] - 240.0) / 120.0 - f.position.z;
+                    farthest = std::max(farthest, std::hypot(dx, dz));
+                }
+            EXPECT_LE(farthest, f.reach) << i << " at growth " << g;
+            if (g == 0.5f) {
+                EXPECT_GT(farthest, 0.7 * f.reach) << i;   // and the bound is not loose
+            }
+        }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
