@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstring>
 
 const int MERIDIANS = 30;
 const int RINGS = 70;
@@ -44,6 +45,24 @@ static float ringangle[RINGS];            // π·u, radians
 static float ringbreath[RINGS];           // 4π·i/70, radians
 static double meridianbreath[MERIDIANS];  // 8π·j/30, rounded only together with the phase term
 static float tentaclealpha[TENTACLE_POINTS];   // sin(π·m/30): clear at the root, darkest midway
+static_assert(sizeof(Vector) == 3 * sizeof(float), "vertex arrays read Vectors as packed xyz");
+
+// Vertex arrays: the bell grid packed meridian by meridian, point (j, i) at j·RINGS + i.
+// Shells and net are drawn from unindexed copies: indexed quads come out split along
+// the other diagonal, which changes pixels where a quad folds over at the silhouette.
+static Vector bell[MERIDIANS * RINGS];
+static Vector bellquads[MERIDIANS * (RINGS - 1) * 4];      // shellquads' corners, in order
+static Vector bellnet[MERIDIANS * (RINGS - 1 + 10) * 2];   // netlines' ends, in order
+static GLushort shellquads[MERIDIANS * (RINGS - 1) * 4];   // quad corners (j,i) (j+1,i) (j+1,i+1) (j,i+1)
+static GLushort netlines[MERIDIANS * (RINGS - 1 + 10) * 2]; // each meridian's segments, then its ring step
+static int netcount = 0;                                   // indices used in netlines
+static float tentaclecolours[TENTACLE_POINTS][4];          // per-call RGBA along a tentacle
+
+// True while the sea scene shares the frame: then everything is drawn call by call.
+// The software rasteriser's pixels in that second depend on where its immediate-mode
+// vertex buffer fills and flushes, so the arrays (same vertices, same order) would
+// move a few edge pixels there; elsewhere they draw exactly the same picture.
+static bool immediate = false;
 
 void meduusa_init()
 {
@@ -98,6 +117,24 @@ void meduusa_init()
     }
     for (int m = 0; m < TENTACLE_POINTS; m++)
         tentaclealpha[m] = (float)std::sin((double)PI * m / 30.0);
+
+    int q = 0;
+    netcount = 0;
+    for (int j = 0; j < MERIDIANS; j++) {
+        int here = j * RINGS, next = ((j + 1) % MERIDIANS) * RINGS;
+        for (int i = 0; i < RINGS - 1; i++) {
+            shellquads[q++] = (GLushort)(here + i);
+            shellquads[q++] = (GLushort)(next + i);
+            shellquads[q++] = (GLushort)(next + i + 1);
+            shellquads[q++] = (GLushort)(here + i + 1);
+            netlines[netcount++] = (GLushort)(here + i);
+            netlines[netcount++] = (GLushort)(here + i + 1);
+            if ((i + 2) % 7 == 0) {
+                netlines[netcount++] = (GLushort)(here + i);
+                netlines[netcount++] = (GLushort)(next + i);
+            }
+        }
+    }
 }
 
 void buildmeduusa(float a)
@@ -146,10 +183,9 @@ void buildmeduusa(float a)
         }
 }
 
-void drawmeduusa(Vector colour, float a, float strength)
+// The body drawn call by call from the scratch grids.
+static void body_immediate(Vector colour, float a, float strength)
 {
-    buildmeduusa(a);
-
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
 
@@ -210,6 +246,66 @@ void drawmeduusa(Vector colour, float a, float strength)
     glDepthMask(GL_TRUE);
 }
 
+void drawmeduusa(Vector colour, float a, float strength)
+{
+    buildmeduusa(a);
+    if (immediate) {
+        body_immediate(colour, a, strength);
+        return;
+    }
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+
+    for (int j = 0; j < MERIDIANS; j++)
+        for (int i = 0; i < RINGS; i++) bell[j * RINGS + i] = meduusaverteksit[j][i];
+    for (int q = 0; q < MERIDIANS * (RINGS - 1) * 4; q++) bellquads[q] = bell[shellquads[q]];
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vector), &bellquads[0].x);
+
+    // Ten nested shells, scale k/9; shell 0 has scale 0 and covers no pixel, so it is skipped.
+    float throb = (float)std::sin(36.0 * a);
+    for (int k = 1; k < SHELLS; k++) {
+        float f = (float)(k / 9.0);
+        glColor4f(colour.x, colour.y, colour.z,
+                  (float)(((double)throb * 0.3 + 0.7) * strength * 0.3 * (1.0 - 0.5 * f)));
+        glPushMatrix();
+        glScalef(f, f, f);
+        glDrawArrays(GL_QUADS, 0, MERIDIANS * (RINGS - 1) * 4);
+        glPopMatrix();
+    }
+
+    // Net: 30 meridians and 10 rings, just outside the bell, tested but not written to depth.
+    // Separate segments, so one batch draws them as one batch per meridian would.
+    glDepthMask(GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glColor4f(0, 0, 0, (float)(0.4 * strength));
+    glPushMatrix();
+    glScalef(1.03f, 1.03f, 1.03f);
+    for (int q = 0; q < netcount; q++) bellnet[q] = bell[netlines[q]];
+    glVertexPointer(3, GL_FLOAT, sizeof(Vector), &bellnet[0].x);
+    glDrawArrays(GL_LINES, 0, netcount);
+    glPopMatrix();
+
+    for (int m = 0; m < TENTACLE_POINTS; m++) {
+        tentaclecolours[m][0] = 0;
+        tentaclecolours[m][1] = 0;
+        tentaclecolours[m][2] = 0;
+        tentaclecolours[m][3] = (float)((double)tentaclealpha[m] * 0.4 * strength);
+    }
+    glColorPointer(4, GL_FLOAT, 0, tentaclecolours);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (int k = 0; k < TENTACLES; k++) {
+        glVertexPointer(3, GL_FLOAT, sizeof(Vector), &lonkerot[k][0].x);
+        glDrawArrays(GL_LINE_STRIP, 0, TENTACLE_POINTS);
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glColor4fv(tentaclecolours[TENTACLE_POINTS - 1]);
+
+    glDepthMask(GL_TRUE);
+}
+
 // How far the group has left, 0 until t = 0.86 and 1 at t = 1.
 static float departure(float t)
 {
@@ -240,8 +336,34 @@ void meduusa_strengths(float t, int ms, float strength[3])
     }
 }
 
+// Whether the named scene is drawn in the same frame as this one.
+static bool shares_frame(const char* other)
+{
+    ActiveScene active[SCENE_COUNT];
+    int n = timeline_at(originalaika, active);
+    for (int i = 0; i < n; i++)
+        if (std::strcmp(timeline[active[i].index].name, other) == 0) return true;
+    return false;
+}
+
+// One cloud of specks as points in the current colour.
+static void draw_specks(const Vector* specks)
+{
+    if (immediate) {
+        glBegin(GL_POINTS);
+        for (int i = 0; i < SPECKS; i++) glVertex3fv(&specks[i].x);
+        glEnd();
+        return;
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vector), &specks[0].x);
+    glDrawArrays(GL_POINTS, 0, SPECKS);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void meduusa(float t)
 {
+    immediate = shares_frame("meri");
     float fade = calcSaturate(t, 0, 1, 5);
 
     glLoadIdentity();
@@ -289,18 +411,14 @@ void meduusa(float t)
     glTranslatef(0, t, 0);
     glPointSize(3);
     glColor4f(0, 0, 0, speckalpha);
-    glBegin(GL_POINTS);
-    for (int i = 0; i < SPECKS; i++) glVertex3fv(&kelluvat[i].x);
-    glEnd();
+    draw_specks(kelluvat);
     glPopMatrix();
 
     glPushMatrix();
     glRotatef((float)(-20.0 * t), 0.4f, -0.7f, 0.6f);
     glTranslatef(0, (float)(0.8 * t), 0);
     glPointSize(2);
-    glBegin(GL_POINTS);
-    for (int i = 0; i < SPECKS; i++) glVertex3fv(&kelluvat2[i].x);
-    glEnd();
+    draw_specks(kelluvat2);
     glPopMatrix();
 
     // Sticks 0.05 long, each tumbling at its own rates.
