@@ -1,5 +1,6 @@
 // The real executable as a user runs it: options, window, quitting, single frames.
 #include "support/process.h"
+#include "support/trace.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -76,11 +77,26 @@ TEST(Shell, FrameToAnUnwritablePathFails)
     EXPECT_NE(r.err.find("/nonexistent-dir/f.png"), std::string::npos) << r.err;
 }
 
-// Starts the player, waits for its window and checks it, then ends it with `how`.
-static RunResult play_and_end(void (*how)(unsigned long))
+// A run ended from outside: how it ended and what the tracer saw.
+struct Ending {
+    RunResult run;
+    std::vector<TraceEvent> trace;
+    long long sent = 0;   // CLOCK_MONOTONIC ns just before the request to end was sent
+};
+
+// Starts the player as play.sh does (from data/, with the music on SDL's disk
+// driver) 5 s in, where the opening shows its captions, waits for its window and
+// for a picture, then ends it with how(window, pid).
+template <class How>
+static Ending play_and_end(How how)
 {
-    // From 5 s the opening shows its captions, so a picture means the clock runs.
-    Child c = start_program({EXE, "--no-music", "--start", "5000"});
+    ScratchDir dir;
+    std::vector<std::string> env = trace_env(dir.file("trace.txt"));
+    env.push_back("SDL_AUDIODRIVER=disk");
+    env.push_back("SDL_DISKAUDIOFILE=" + dir.file("audio.raw"));
+    env.push_back("SDL_DISKAUDIODELAY=23");
+    Child c = start_program({EXE, "--start", "5000"}, env, std::string(QUENVALE_SOURCE_DIR) + "/data");
+    Ending e;
     unsigned long w = find_window("Quenvale", c.pid, 20);
     EXPECT_NE(w, 0ul) << "no window titled Quenvale";
     if (w) {
@@ -89,36 +105,67 @@ static RunResult play_and_end(void (*how)(unsigned long))
         EXPECT_EQ(width, 640);
         EXPECT_EQ(height, 480);
         EXPECT_TRUE(wait_for_picture(w, 60)) << "nothing drawn";
-        how(w);
+        e.sent = monotonic_ns();
+        how(w, c.pid);
     }
-    return wait_program(c, 5);
+    e.run = wait_program(c, 5);
+    e.trace = read_trace(dir.file("trace.txt"));
+    return e;
 }
 
+// The run ended with `status` soon after the request, having drawn between
+// `min_frames` and `max_frames` frames after it, and the program itself closed
+// the audio device after its last frame.
+static void expect_ended(const Ending& e, int status, int min_frames, int max_frames)
+{
+    EXPECT_EQ(e.run.status, status) << e.run.err;
+    EXPECT_EQ(e.run.err, "");
+    EXPECT_LT(e.run.seconds, 2.0);
+    int after = count_events(e.trace, "swap", e.sent);
+    EXPECT_GE(after, min_frames);
+    EXPECT_LE(after, max_frames);
+    EXPECT_EQ(count_events(e.trace, "audio_open"), 1);
+    EXPECT_EQ(count_events(e.trace, "audio_close"), 1) << "audio device not released by the program";
+    long long last_swap = 0, closed = 0;
+    for (const TraceEvent& t : e.trace) {
+        if (t.what == "swap") last_swap = t.ns;
+        if (t.what == "audio_close") closed = t.ns;
+    }
+    EXPECT_GT(closed, last_swap) << "audio released before the last frame";
+}
+
+// A key or close request reaches the loop through the display server: the frame
+// being drawn when it is sent, at most one more whose poll comes before the event
+// lands, and the frame that takes it.
 TEST(Shell, EscapeEndsTheRunWithStatusZero)
 {
-    RunResult r = play_and_end([](unsigned long w) { send_key(w, XK_Escape); });
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(r.seconds, 1.0);
+    Ending e = play_and_end([](unsigned long w, int) { send_key(w, XK_Escape); });
+    expect_ended(e, 0, 1, 3);
+}
+
+// Each queued event takes a frame of its own (a key press and its release are
+// two), so Escape behind five keys ends the run ten frames later than alone.
+TEST(Shell, EscapeBehindQueuedEventsWaitsForThem)
+{
+    Ending e = play_and_end([](unsigned long w, int) {
+        for (unsigned int key : {XK_a, XK_b, XK_c, XK_d, XK_e}) send_key(w, key);
+        send_key(w, XK_Escape);
+    });
+    expect_ended(e, 0, 11, 13);
 }
 
 TEST(Shell, ClosingTheWindowEndsTheRun)
 {
-    RunResult r = play_and_end([](unsigned long w) { send_close(w); });
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_LT(r.seconds, 1.0);
+    Ending e = play_and_end([](unsigned long w, int) { send_close(w); });
+    expect_ended(e, 0, 1, 3);
 }
 
+// A signal is seen as soon as the frame being drawn is done.
 TEST(Shell, SignalsEndTheRunWithTheirStatus)
 {
     for (int sig : {SIGINT, SIGTERM}) {
-        Child c = start_program({EXE, "--no-music", "--start", "5000"});
-        unsigned long w = find_window("Quenvale", c.pid, 20);
-        ASSERT_NE(w, 0ul);
-        EXPECT_TRUE(wait_for_picture(w, 60)) << "nothing drawn";
-        kill(c.pid, sig);
-        RunResult r = wait_program(c, 5);
-        EXPECT_EQ(r.status, 128 + sig);
-        EXPECT_LT(r.seconds, 1.0);
+        Ending e = play_and_end([sig](unsigned long, int pid) { kill(pid, sig); });
+        expect_ended(e, 128 + sig, 0, 1);
     }
 }
 

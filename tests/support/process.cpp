@@ -88,9 +88,16 @@ RunResult run_program(const std::vector<std::string>& argv, double timeout, cons
     return wait_program(c, timeout);
 }
 
+// Windows of programs that just ended vanish while the tree is walked: ignore
+// the errors that causes instead of letting Xlib end the test.
+static int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 static Display* display()
 {
-    static Display* d = XOpenDisplay(nullptr);
+    static Display* d = (XSetErrorHandler(ignore_x_error), XOpenDisplay(nullptr));
     return d;
 }
 
