@@ -107,6 +107,12 @@ void Valonheitin::draw(float t, float s)
     float alpha = (float)((double)(float)((double)calcPosFloat(t, startTime, endTime) * 0.4) * s);
 
     // A pyramid of light, bright at the source, fading to nothing at the far end.
+    // Off, it adds nothing (alpha 0 under SRC_ALPHA, ONE) and writes no depth.
+    if (alpha == 0) {
+        glColor4f(1, 1, 1, 0);
+        glDepthMask(GL_TRUE);
+        return;
+    }
     glBegin(GL_TRIANGLES);
     for (int i = 0; i < 4; i++) {
         glColor4f(1, 1, 1, alpha);
