@@ -24,13 +24,6 @@ static Atomi* a9;
 
 static const int ORBIT_VERTICES = 256;   // GL_LINES pairs them: 128 dashes per orbit
 
-// Vertex j of the unit orbit circle, (sin θ, cos θ, 0) with θ = 2π j / 255.
-static Vector orbit_unit(int j)
-{
-    double theta = (float)((double)PI2 * j / 255.0);
-    return Vector((float)std::sin(theta), (float)std::cos(theta), 0);
-}
-
 Atomi::Atomi(int seed, int electronCount_, int nucleonCount_, float orbitScale, Vector position_)
 {
     position = position_;
@@ -57,14 +50,6 @@ Atomi::Atomi(int seed, int electronCount_, int nucleonCount_, float orbitScale, 
         float rho = (float)(0.1 * randFloat() + 0.1);
         nucleons[k] = sphereCoord(rho, theta, phi);
     }
-
-    // Each orbit's shape in the atom's frame does not change; only the tumble does.
-    orbitPoints = new Vector[electronCount * ORBIT_VERTICES];
-    for (int i = 0; i < electronCount; i++) {
-        Matrix orbit;
-        orbit.makeRotation(orbitAngles[i][0], orbitAngles[i][1], orbitAngles[i][2]);
-        for (int j = 0; j < ORBIT_VERTICES; j++) orbitPoints[i * ORBIT_VERTICES + j] = orbit_unit(j) * orbitRadii[i] * orbit;
-    }
 }
 
 Atomi::~Atomi()
@@ -75,7 +60,6 @@ Atomi::~Atomi()
     delete[] phases;
     delete[] orbitRadii;
     delete[] nucleons;
-    delete[] orbitPoints;
 }
 
 void Atomi::draw(float time, float alpha)
@@ -91,10 +75,12 @@ void Atomi::draw(float time, float alpha)
 
     glColor4f(0, 0, 0, (float)(0.7 * alpha));
     for (int i = 0; i < electronCount; i++) {
-        const Vector* shape = orbitPoints + i * ORBIT_VERTICES;
+        Matrix orbit;
+        orbit.makeRotation(orbitAngles[i][0], orbitAngles[i][1], orbitAngles[i][2]);
         glBegin(GL_LINES);
         for (int j = 0; j < ORBIT_VERTICES; j++) {
-            Vector v = shape[j] * tumble + position;
+            double theta = (float)((double)PI2 * j / 255.0);
+            Vector v = Vector((float)std::sin(theta), (float)std::cos(theta), 0) * orbitRadii[i] * orbit * tumble + position;
             glVertex3f(v.x, v.y, v.z);
         }
         glEnd();

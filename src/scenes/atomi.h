@@ -15,7 +15,6 @@ public:
     Vector position;         // centre of the atom
     int electronCount;
     int nucleonCount;
-    Vector* orbitPoints;     // per electron, 256 orbit vertices tilted into the orbit plane, before the tumble
 
     // Reseeds with seed, then draws 6 per electron and 3 per nucleon.
     Atomi(int seed, int electronCount, int nucleonCount, float orbitScale, Vector position);
