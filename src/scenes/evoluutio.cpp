@@ -52,6 +52,25 @@ static std::mutex windlock;
 static std::condition_variable windwake;
 enum WindState { WIND_IDLE, WIND_ASKED, WIND_DONE, WIND_QUIT };
 static WindState windstate = WIND_IDLE;   // guarded by windlock
+
+static void stop_wind_thread()
+{
+    if (windthread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(windlock);
+            windstate = WIND_QUIT;
+        }
+        windwake.notify_all();
+        windthread.join();
+    }
+}
+
+// A program that exits without releasing the scene (a test, say) must not leave
+// the thread running: destroying a joinable std::thread ends the process badly.
+// Declared after the thread, lock and signal, so it is destroyed before them.
+static struct WindThreadStop {
+    ~WindThreadStop() { stop_wind_thread(); }
+} windthreadstop;
 static float berrycol[4 * EVO_BERRIES];       // rgb fixed; alpha per frame
 
 // Power of a float in double, rounded to float.
@@ -344,14 +363,7 @@ void evoluutio(float t)
 
 void evoluutio_free()
 {
-    if (windthread.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(windlock);
-            windstate = WIND_QUIT;
-        }
-        windwake.notify_all();
-        windthread.join();
-    }
+    stop_wind_thread();
     delete[] evogrid;
     delete[] evogridalpha;
     delete[] tuuli;
