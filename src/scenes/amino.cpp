@@ -19,7 +19,6 @@ Vector** aminodata1 = nullptr;
 Vector* aminopositions1 = nullptr;
 Vector* aminorotations1 = nullptr;
 static Sync* aminosync = nullptr;   // line beat window, ms of originalaika
-static Vector* aminoscaled = nullptr;   // one chain's scaled vertices, drawn as line and as dots
 
 void amino_init()
 {
@@ -27,7 +26,6 @@ void amino_init()
     aminopositions1 = new Vector[aminocount1];
     aminorotations1 = new Vector[aminocount1];
     aminosync = new Sync(83000, 84500);
-    aminoscaled = new Vector[aminovertices1];
 
     // 6 + aminovertices1 draws per chain, in this order.
     for (int i = 0; i < aminocount1; i++) {
@@ -84,7 +82,6 @@ void amino(float t)
     float lineAlpha = (float)((double)fade * fade * 0.8 * beat);
     float dotAlpha = (float)((double)fade * fade * 0.4);
 
-    glEnableClientState(GL_VERTEX_ARRAY);
     for (int i = 0; i < aminocount1; i++) {
         const Vector& p = aminopositions1[i];
         const Vector& axis = aminorotations1[i];
@@ -96,27 +93,31 @@ void amino(float t)
         int shown = (int)(150.0 * ((double)t + i / 250.0));
         if (shown > aminovertices1) shown = aminovertices1;
 
-        for (int j = 0; j < shown; j++) aminoscaled[j] = aminodata1[i][j] * scale;
-        glVertexPointer(3, GL_FLOAT, 0, aminoscaled);
-
         glColor4f(0, 0, 0, lineAlpha);
-        glDrawArrays(GL_LINE_STRIP, 0, shown);
+        glBegin(GL_LINE_STRIP);
+        for (int j = 0; j < shown; j++) {
+            Vector q = aminodata1[i][j] * scale;
+            glVertex3f(q.x, q.y, q.z);
+        }
+        glEnd();
 
         glColor4f(0.7f, 0.3f, 0.3f, dotAlpha);
         glPointSize(2);
-        glDrawArrays(GL_POINTS, 0, shown);
+        glBegin(GL_POINTS);
+        for (int j = 0; j < shown; j++) {
+            Vector q = aminodata1[i][j] * scale;
+            glVertex3f(q.x, q.y, q.z);
+        }
+        glEnd();
 
         glPopMatrix();
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void amino_free()
 {
     delete aminosync;
     aminosync = nullptr;
-    delete[] aminoscaled;
-    aminoscaled = nullptr;
     for (int i = 0; i < aminocount1; i++) delete[] aminodata1[i];
     delete[] aminodata1;
     delete[] aminopositions1;
