@@ -12,7 +12,6 @@
 
 Vector* bigbang_start = nullptr;
 Vector* bigbang_end = nullptr;
-static Vector* bigbang_now = nullptr;   // this frame's positions, handed to GL as one vertex array
 
 static const int FOLLOWED = 26012;   // the point the camera flies towards
 
@@ -20,7 +19,6 @@ void bigbang_init()
 {
     bigbang_start = new Vector[BIGBANG_POINTS];
     bigbang_end = new Vector[BIGBANG_POINTS];
-    bigbang_now = new Vector[BIGBANG_POINTS];
     for (int i = 0; i < BIGBANG_POINTS; i++) {
         bigbang_start[i] = Vector(0, 0, 0);
         float polar = (float)((double)PI * randFloat());
@@ -53,20 +51,18 @@ void bigbang(float t)
     glColor4f(0, 0, 0, alpha);
     glPointSize((float)(2.5 + 1.5 * (float)std::sin((double)PI * p)));   // 4 at p = 0.5
 
-    for (int i = 0; i < BIGBANG_POINTS; i++) bigbang_now[i] = lerpVector(bigbang_start[i], bigbang_end[i], p);
-    static_assert(sizeof(Vector) == 3 * sizeof(float), "Vector arrays are handed to GL as packed xyz");
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, bigbang_now);
-    glDrawArrays(GL_POINTS, 0, BIGBANG_POINTS);
-    glDisableClientState(GL_VERTEX_ARRAY);
+    glBegin(GL_POINTS);
+    for (int i = 0; i < BIGBANG_POINTS; i++) {
+        Vector v = lerpVector(bigbang_start[i], bigbang_end[i], p);
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
 }
 
 void bigbang_free()
 {
     delete[] bigbang_start;
     delete[] bigbang_end;
-    delete[] bigbang_now;
-    bigbang_now = nullptr;
     bigbang_start = nullptr;
     bigbang_end = nullptr;
 }

@@ -24,8 +24,6 @@ static Vector** solujutut = nullptr;   // three small body centres per cell, wit
 const int RIM = 64;                     // rim vertices; 63 steps close the ring
 const float RIM_STEP = 0.09973308f;     // 2π / 63, radians
 
-static void solut_tables();
-
 void solut_init()
 {
     soluradii = new float[solucount];
@@ -34,7 +32,6 @@ void solut_init()
     tumapos = new Vector[solucount];
     aspects = new float[solucount];
     solujutut = new Vector*[solucount];
-    solut_tables();
 
     for (int i = 0; i < solucount; i++) {
         soluradii[i] = 0.09f;
@@ -54,47 +51,26 @@ void solut_init()
     }
 }
 
-// The rim angle runs on in float through the membrane and both outline rings, the same
-// 3 × RIM angles in every cell and frame: their sines and cosines are taken once.
-static float rimsin[3 * RIM], rimcos[3 * RIM];
-// Unit loops for the nucleus (32) and the bodies (7), double so the aspect multiplies unrounded.
-static double loopsin32[32], loopcos32[32], loopsin7[7], loopcos7[7];
-static Vector solubuffer[3 * RIM + 32 + 3 * 7];   // one cell's vertices, handed to GL as arrays
-
-static void solut_tables()
-{
-    float theta = 0;
-    for (int k = 0; k < 3 * RIM; k++) {
-        rimsin[k] = (float)std::sin((double)theta);
-        rimcos[k] = (float)std::cos((double)theta);
-        theta = (float)((double)theta + RIM_STEP);
-    }
-    for (int k = 0; k < 32; k++) {
-        float phi = (float)((double)PI2 * k / 32);
-        loopsin32[k] = std::sin((double)phi);
-        loopcos32[k] = std::cos((double)phi);
-    }
-    for (int k = 0; k < 7; k++) {
-        float phi = (float)((double)PI2 * k / 7);
-        loopsin7[k] = std::sin((double)phi);
-        loopcos7[k] = std::cos((double)phi);
-    }
-}
-
-// Ring number ring (0 membrane, 1 and 2 outlines) of RIM vertices of radius r into out.
-static void rim(int ring, float r, Vector* out)
+// One ring of RIM vertices of radius r; theta runs on from ring to ring.
+static void rim(float& theta, float r)
 {
     for (int j = 0; j < RIM; j++) {
-        int k = ring * RIM + j;
-        out[j] = Vector(rimsin[k], rimcos[k], 0) * r * soluoutline[j];
+        Vector v = Vector((float)std::sin((double)theta), (float)std::cos((double)theta), 0) * r * soluoutline[j];
+        glVertex3f(v.x, v.y, v.z);
+        theta = (float)((double)theta + RIM_STEP);
     }
 }
 
-// A loop of n vertices around centre, x stretched by aspect, into out.
-static void ellipse(const double* sn, const double* cs, int n, const Vector& centre, float aspect, float radius, Vector* out)
+// A loop of n vertices around centre, x stretched by aspect.
+static void ellipse(GLenum mode, const Vector& centre, float aspect, float radius, int n)
 {
-    for (int k = 0; k < n; k++)
-        out[k] = centre + Vector((float)(sn[k] * aspect), (float)cs[k], 0) * radius;
+    glBegin(mode);
+    for (int k = 0; k < n; k++) {
+        float phi = (float)((double)PI2 * k / n);
+        Vector v = centre + Vector((float)(std::sin((double)phi) * aspect), (float)std::cos((double)phi), 0) * radius;
+        glVertex3f(v.x, v.y, v.z);
+    }
+    glEnd();
 }
 
 void solut(float t)
@@ -111,7 +87,6 @@ void solut(float t)
     glDepthMask(GL_TRUE);
     glLineWidth(1);
     glDisable(GL_TEXTURE_2D);
-    glEnableClientState(GL_VERTEX_ARRAY);
 
     for (int i = 0; i < solucount; i++) {
         float f = (float)i / (float)(solucount - 1);
@@ -124,35 +99,31 @@ void solut(float t)
         glPushMatrix();
         glTranslatef((float)((double)spread * p.x), (float)((double)spread * p.y), (float)((double)spread * p.z));
 
-        Vector* ring = solubuffer;
-        Vector* nucleus = ring + 3 * RIM;
-        Vector* bodies = nucleus + 32;
-        rim(0, soluradii[i], ring);
-        rim(1, soluradii[i], ring + RIM);
-        rim(2, soluradii2[i], ring + 2 * RIM);
-        ellipse(loopsin32, loopcos32, 32, tumapos[i], aspects[i], 0.02f, nucleus);
-        for (int j = 0; j < 3; j++) ellipse(loopsin7, loopcos7, 7, solujutut[i][j], 1, 0.005f, bodies + 7 * j);
-
-        glVertexPointer(3, GL_FLOAT, 0, solubuffer);
+        float theta = 0;
         glColor4f(1, 1, 1, a);
-        glDrawArrays(GL_TRIANGLE_FAN, 0, RIM);
+        glBegin(GL_TRIANGLE_FAN);
+        rim(theta, soluradii[i]);
+        glEnd();
 
         glColor4f(0, 0, 0, (float)(a2 * 0.8));
-        glDrawArrays(GL_LINE_STRIP, RIM, RIM);
-        glDrawArrays(GL_LINE_STRIP, 2 * RIM, RIM);
+        glBegin(GL_LINE_STRIP);
+        rim(theta, soluradii[i]);
+        glEnd();
+        glBegin(GL_LINE_STRIP);
+        rim(theta, soluradii2[i]);
+        glEnd();
 
         glPushMatrix();
         glRotatef((float)(40.0 * w), 0, 0, 1);
         glColor4f(0.2f, 0.7f, 0.2f, (float)(a2 * 0.1));
-        glDrawArrays(GL_TRIANGLE_FAN, 3 * RIM, 32);
+        ellipse(GL_TRIANGLE_FAN, tumapos[i], aspects[i], 0.02f, 32);
         glColor4f(0.15f, 0.3f, 0.1f, (float)(a2 * 0.7));
-        glDrawArrays(GL_LINE_LOOP, 3 * RIM, 32);
-        for (int j = 0; j < 3; j++) glDrawArrays(GL_LINE_LOOP, 3 * RIM + 32 + 7 * j, 7);
+        ellipse(GL_LINE_LOOP, tumapos[i], aspects[i], 0.02f, 32);
+        for (int j = 0; j < 3; j++) ellipse(GL_LINE_LOOP, solujutut[i][j], 1, 0.005f, 7);
         glPopMatrix();
 
         glPopMatrix();
     }
-    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void solut_free()
