@@ -4,7 +4,8 @@
 // 30 frames per second of demo time (so carried state evolves as in a run), each
 // frame swapped and finished with glFinish. Prints per scene, over the frames whose
 // time lies in its window: frames, median, p95 and max ms per frame; then the empty
-// frame (clear and swap) as the floor, the start-up time and the peak memory.
+// frame (clear and swap) as the floor, the start-up time (and each step's share)
+// and the peak memory.
 #include "shell/main.h"
 #include "shell/win32.h"
 
@@ -34,6 +35,16 @@ static double percentile(std::vector<double> v, double p)
     return v[i];
 }
 
+struct Step {
+    const char* name;
+    double ms;
+};
+static std::vector<Step> startup_steps;
+static void record_step(const char* name, double ms)
+{
+    startup_steps.push_back({name, ms});
+}
+
 int main(int argc, char** argv)
 {
     demo_memory_settings();
@@ -53,7 +64,7 @@ int main(int argc, char** argv)
     std::atexit(SDL_Quit);
 
     double t0 = now_ms();
-    demo_startup();
+    demo_startup(record_step);
     glFinish();
     double startup = now_ms() - t0;
 
@@ -106,6 +117,10 @@ int main(int argc, char** argv)
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
     std::printf("startup %.1f ms; peak memory %.1f MiB\n", startup, ru.ru_maxrss / 1024.0);
+    std::sort(startup_steps.begin(), startup_steps.end(), [](const Step& a, const Step& b) { return a.ms > b.ms; });
+    std::printf("startup steps (the scene builds run beside the uploads):");
+    for (const Step& s : startup_steps) std::printf(" %s %.1f", s.name, s.ms);
+    std::printf("\n");
     std::printf("worst p95: %.1f ms (%s); budget 16.7 ms; floor %.1f ms; startup %.0f ms\n", worst, worst_name.c_str(),
                 floor, startup);
 

@@ -6,7 +6,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
+#include <future>
+#include <thread>
 
 Texture* kasvot = nullptr;
 Texture* kasvot2 = nullptr;
@@ -93,6 +94,17 @@ void textures_init()
                 disc[i] = ring[i] = OPAQUE_BLACK;
         }
 
+    // The four 512x512 textures are plain opaque black: 8 MiB of fresh memory to
+    // write, which takes about as long as uploading them. A helper thread writes
+    // them, in upload order, while the small pictures are made and uploaded here.
+    Texture** blank[4] = {&render512_0, &render512_1, &render512_2, &planeetantekstuuri};
+    std::promise<Texture*> made[4];
+    std::future<Texture*> ready[4];
+    for (int i = 0; i < 4; i++) ready[i] = made[i].get_future();
+    std::thread maker([&made] {
+        for (std::promise<Texture*>& m : made) m.set_value(new Texture(512, 512));
+    });
+
     unpack(vauvadata, picture);
     kasvot = new Texture(128, 128, picture);
     kasvot->upload();
@@ -103,10 +115,11 @@ void textures_init()
     pallura->upload();
     pallura2 = new Texture(128, 128, ring);
     pallura2->upload();
-    for (Texture** t : {&render512_0, &render512_1, &render512_2, &planeetantekstuuri}) {
-        *t = new Texture(512, 512);
-        (*t)->upload();
+    for (int i = 0; i < 4; i++) {
+        *blank[i] = ready[i].get();
+        (*blank[i])->upload();
     }
+    maker.join();
 
     delete[] disc;
     delete[] ring;

@@ -28,10 +28,12 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <thread>
 
 Vector clearcolor;
 int originalaika = 0;
@@ -57,15 +59,45 @@ const Scene timeline[SCENE_COUNT] = {
     SCENE(galaksi, 278500, 299500, nullptr),     //  4:38.5 – 4:59.5
 };
 
-void demo_startup()
+void demo_startup(StartupStepTimer timer)
 {
+    using Clock = std::chrono::steady_clock;
+    auto ms_since = [](Clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    };
     clearcolor = Vector(1, 1, 1);
     OPENGL_XRES = 640;
     OPENGL_YRES = 480;
+
+    // The scene builds touch no OpenGL state and nothing the uploads write, so they
+    // run on a second core while this thread uploads the textures and captions.
+    // They stay in timeline order: they draw from one random sequence.
+    double build_ms[SCENE_COUNT];
+    std::thread builds([&build_ms, ms_since] {
+        for (int i = 0; i < SCENE_COUNT; i++) {
+            Clock::time_point t0 = Clock::now();
+            timeline[i].init();
+            build_ms[i] = ms_since(t0);
+        }
+    });
+
+    Clock::time_point t0 = Clock::now();
+    auto step = [&](const char* name) {
+        if (!timer) return;
+        glFinish();
+        timer(name, ms_since(t0));
+        t0 = Clock::now();
+    };
     opengl_setup();
+    step("GL state");
     textures_init();
+    step("textures");
     font_init();
-    for (const Scene& s : timeline) s.init();
+    step("captions");
+
+    builds.join();
+    if (timer)
+        for (int i = 0; i < SCENE_COUNT; i++) timer(timeline[i].name, build_ms[i]);
 }
 
 void demo_shutdown()

@@ -27,7 +27,11 @@ extern const Scene timeline[SCENE_COUNT];   // drawing order; the only place sce
 const int DEMO_LAST_MS = 299999;   // the loop ends after the first frame past this
 const int DEMO_LENGTH_MS = 300000; // largest time the renderers accept
 
-void demo_startup();            // clearcolor, fixed GL state, textures, captions, scene builds
+// Told each start-up step's name and ms: the uploads (each finished with glFinish
+// before the next starts), then the scene builds, which ran beside them.
+typedef void (*StartupStepTimer)(const char* step, double ms);
+// clearcolor, fixed GL state, textures, captions, scene builds (on a second thread).
+void demo_startup(StartupStepTimer timer = nullptr);
 void demo_shutdown();           // scene releases, textures, captions
 // A scene drawn in a frame: its timeline row and its progress.
 struct ActiveScene {
