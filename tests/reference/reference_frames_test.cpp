@@ -4,6 +4,9 @@
 // pixels with the hash stored in frames.txt.
 //
 // QUENVALE_UPDATE_REFERENCES=1 rewrites frames.txt from the current code instead.
+// Make and check hashes only with a freshly configured build directory: an old
+// one has been seen to draw two frames differently from a clean build of the
+// same sources, and llvmpipe's pixels also depend on what earlier frames sent.
 #include "gl_context.h"
 #include "support/process.h"
 
