@@ -2,6 +2,7 @@
 #include "scenes/amino.h"
 
 #include "gl_context.h"
+#include "scenes/gl_snapshot.h"
 #include "math/matikka.h"
 #include "scenes/feedback_capture.h"
 #include "shell/main.h"
@@ -187,18 +188,11 @@ TEST(AminoFrame, InvisibleAtStartDarkChainsAndRedDotsMidway)
     };
 
     auto start = draw_on_white(0.0f);
-    int touched = 0;
-    for (unsigned char c : start) touched += c != 255;
+    int touched = count_pixels(start, [](int r, int g, int b) { return r != 255 || g != 255 || b != 255; });
     EXPECT_EQ(touched, 0) << "at t = 0 every chain is fully transparent";
 
     auto mid = draw_on_white(0.5f);
-    int dark = 0, reddish = 0;
-    for (size_t i = 0; i < mid.size(); i += 3) {
-        int r = mid[i], g = mid[i + 1], b = mid[i + 2];
-        if (r < 120 && g < 120 && b < 120) dark++;
-        if (r > g + 40 && r > b + 40) reddish++;
-    }
-    EXPECT_GT(dark, 2000);
-    EXPECT_GT(reddish, 200);
+    EXPECT_GT(count_pixels(mid, [](int r, int g, int b) { return r < 120 && g < 120 && b < 120; }), 2000);
+    EXPECT_GT(count_pixels(mid, [](int r, int g, int b) { return r > g + 40 && r > b + 40; }), 200);
     amino_free();
 }

@@ -1,5 +1,6 @@
 // Galaxy scene: the star build, the greeting slots, and what a frame shows and leaves behind.
 #include "gl_context.h"
+#include "scenes/gl_snapshot.h"
 
 #include "math/matikka.h"
 #include "render/captions.h"
@@ -25,9 +26,7 @@ static GLint geti(GLenum e)
 // Pixels brighter than the faintest trace, counting each pixel once.
 static int lit_pixels(const std::vector<unsigned char>& rgb)
 {
-    int n = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) n += (rgb[i] | rgb[i + 1] | rgb[i + 2]) > 8;
-    return n;
+    return count_pixels(rgb, [](int r, int g, int b) { return (r | g | b) > 8; });
 }
 
 static std::vector<unsigned char> draw_on_black(float t)

@@ -1,5 +1,6 @@
 // Humans scene: the build's draws, what a frame leaves behind, and how the pictures blend.
 #include "gl_context.h"
+#include "scenes/gl_snapshot.h"
 
 #include "math/matikka.h"
 #include "render/texture.h"
@@ -63,18 +64,14 @@ TEST(Ihminen, NothingVisibleAtTheStart)
     glLoadIdentity();
     ihminen(0.0f);
     std::vector<unsigned char> rgb = gl_pixels();
-    int lit = 0;
-    for (unsigned char c : rgb) lit += c != 0;
-    EXPECT_EQ(lit, 0);
+    EXPECT_EQ(count_pixels(rgb, [](int r, int g, int b) { return r != 0 || g != 0 || b != 0; }), 0);
 
     // The middle of the scene does show pictures and points.
     clear_to(0.0f);
     glLoadIdentity();
     ihminen(0.5f);
     rgb = gl_pixels();
-    lit = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) lit += rgb[i] > 16;
-    EXPECT_GT(lit, 640 * 480 / 20);
+    EXPECT_GT(count_pixels(rgb, [](int r, int, int) { return r > 16; }), 640 * 480 / 20);
 }
 
 TEST(Ihminen, StateLeftBehind)

@@ -2,6 +2,7 @@
 #include "scenes/life.h"
 
 #include "gl_context.h"
+#include "scenes/gl_snapshot.h"
 #include "scenes/feedback_capture.h"
 #include "math/matikka.h"
 #include "shell/main.h"
@@ -272,14 +273,8 @@ TEST(LifeFrame, NothingBeforeTheFirstGenerationThenRingsAndSpirals)
     EXPECT_FLOAT_EQ(colour[2], 0.07f);
     EXPECT_NEAR(colour[3], f * p * 0.7f, 1e-6f);
 
-    int dark = 0, green = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-        int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
-        if (r < 140 && g < 140 && b < 140) dark++;
-        if (g > r + 30 && g > b + 20) green++;
-    }
-    EXPECT_GT(dark, 2000);
-    EXPECT_GT(green, 100);
+    EXPECT_GT(count_pixels(rgb, [](int r, int g, int b) { return r < 140 && g < 140 && b < 140; }), 2000);
+    EXPECT_GT(count_pixels(rgb, [](int r, int g, int b) { return g > r + 30 && g > b + 20; }), 100);
     life_free();
 }
 

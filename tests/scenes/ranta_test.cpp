@@ -3,6 +3,7 @@
 #include "scenes/ranta.h"
 
 #include "gl_context.h"
+#include "scenes/gl_snapshot.h"
 #include "math/matikka.h"
 #include "shell/main.h"
 #include "shell/win32.h"
@@ -480,9 +481,7 @@ TEST(RantaFrame, TownAtDuskMainLook)
     EXPECT_NEAR(top[0], 0.63671875 * 255, 1.5);
     EXPECT_EQ(top[0], top[2]);
     // Pale green island cells fill a good part of the picture.
-    int green = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        if (rgb[i + 1] > rgb[i] + 8 && rgb[i + 1] > rgb[i + 2] + 8) green++;
+    int green = count_pixels(rgb, [](int r, int g, int b) { return g > r + 8 && g > b + 8; });
     EXPECT_GT(green, 640 * 480 / 5);
 }
 

@@ -2,6 +2,7 @@
 #include "scenes/solut.h"
 
 #include "gl_context.h"
+#include "scenes/gl_snapshot.h"
 #include "math/matikka.h"
 #include "scenes/amino.h"
 #include "shell/stuff.h"
@@ -133,13 +134,7 @@ TEST(SolutFrame, WhiteMembranesWithDarkOutlinesOnWhite)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     solut(0.5f);
     auto rgb = gl_pixels();
-    int dark = 0, greenish = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3) {
-        int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
-        if (r < 100 && g < 100 && b < 100) dark++;
-        if (g > r + 25 && g > b + 25) greenish++;
-    }
-    EXPECT_GT(dark, 1500);
-    EXPECT_GT(greenish, 60);
+    EXPECT_GT(count_pixels(rgb, [](int r, int g, int b) { return r < 100 && g < 100 && b < 100; }), 1500);
+    EXPECT_GT(count_pixels(rgb, [](int r, int g, int b) { return g > r + 25 && g > b + 25; }), 60);
     free_amino_and_cells();
 }
