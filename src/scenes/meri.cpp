@@ -28,6 +28,20 @@ float* kuplaend = nullptr;
 
 static float* kasvileveys = nullptr;   // line width of plant i in pixels, 1..2
 
+// Plants are drawn grouped by line width: every width change is a state change and a
+// new draw inside the driver, and 3000 of them bound the frame. A group holds the
+// plants whose widths agree to 1/256 pixel, the rasteriser's own sub-pixel grid; the
+// plants share one colour, so the changed order of their blending shows nowhere.
+static const int WIDTH_STEPS = 256;                          // width groups per pixel
+static float groupwidth[WIDTH_STEPS + 1];                    // width of each used group, pixels
+static int groupstart[WIDTH_STEPS + 2];                      // group g's plants: plantorder[groupstart[g]..]
+static int groupcount = 0;                                   // groups in use
+static int plantorder[PLANTS];                               // plant indices, by group, each group by index
+static GLushort plantsegments[PLANTS * (PLANT_VERTICES - 1) * 2];   // segment ends, in plantorder
+static Vector plantpoints[PLANTS * PLANT_VERTICES];          // a frame's plant points, plant by plant
+static float plantcolours[PLANTS * PLANT_VERTICES][4];       // and their RGBA
+static_assert(PLANTS * PLANT_VERTICES <= 65536, "plant points are indexed by GLushort");
+
 // A point on the disc of radius 7 from two draws: angle, then distance from the centre.
 static Vector disc_point(float r1, float r2, float height)
 {
@@ -113,6 +127,50 @@ void meri_init()
         kuplaend[i] = (float)((double)kuplastart[i] + 0.2);
     }
     meri_links(merenpohjavertices, FLOOR_POINTS, merenpohjaindices);
+
+    // Stable sort by width step keeps each group in index order, so the plants a
+    // frame has grown (indices below m) are a prefix of every group.
+    int step[PLANTS];
+    for (int i = 0; i < PLANTS; i++) {
+        plantorder[i] = i;
+        step[i] = (int)std::lround((double)kasvileveys[i] * WIDTH_STEPS);
+    }
+    std::stable_sort(plantorder, plantorder + PLANTS, [&step](int a, int b) { return step[a] < step[b]; });
+    groupcount = 0;
+    GLushort* seg = plantsegments;
+    for (int k = 0; k < PLANTS; k++) {
+        int i = plantorder[k];
+        if (k == 0 || step[i] != step[plantorder[k - 1]]) {
+            groupwidth[groupcount] = (float)((double)step[i] / WIDTH_STEPS);
+            groupstart[groupcount++] = k;
+        }
+        for (int j = 0; j + 1 < PLANT_VERTICES; j++) {
+            *seg++ = (GLushort)(i * PLANT_VERTICES + j);
+            *seg++ = (GLushort)(i * PLANT_VERTICES + j + 1);
+        }
+    }
+    groupstart[groupcount] = PLANTS;
+}
+
+// Draws plants 0..m-1 from plantpoints and plantcolours, one call per width group.
+static void draw_plants(int m)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vector), &plantpoints[0].x);
+    glColorPointer(4, GL_FLOAT, 0, plantcolours);
+    const int perplant = (PLANT_VERTICES - 1) * 2;
+    for (int g = 0; g < groupcount; g++) {
+        const int* first = plantorder + groupstart[g];
+        const int* last = plantorder + groupstart[g + 1];
+        int grown = (int)(std::lower_bound(first, last, m) - first);
+        if (grown == 0) continue;
+        glLineWidth(groupwidth[g]);
+        glDrawElements(GL_LINES, grown * perplant, GL_UNSIGNED_SHORT, plantsegments + groupstart[g] * perplant);
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glColor4fv(plantcolours[m * PLANT_VERTICES - 1]);   // the colour a last glColor would leave
 }
 
 void meri(float t)
@@ -159,21 +217,23 @@ void meri(float t)
     int m = (int)(3000.0 * calcPosFloat(t, 0.3f, 0.6f));
     for (int i = 0; i < m; i++) {
         float q = (float)(i / 3000.0);
-        glLineWidth(kasvileveys[i]);
         float g = calcPosFloat((float)(t - 0.3), (float)(0.3 * q), (float)(0.3 * q + 0.3));
         float s = (float)(0.01 * std::sin(17.0 * q + 4.0 * (double)PI * t));
         float rise = (float)((0.04 * q + 0.07) * g);
         Vector sway(s, 0, s);
         Vector p = kasvipos[i];
-        glBegin(GL_LINE_STRIP);
         for (int j = 0; j < PLANT_VERTICES; j++) {
-            glColor4f(0, 0.3f, 0, (float)((1.0 - fadeu[j]) * fade * 0.7 * g));
-            glVertex3fv(&p.x);
+            float* c = plantcolours[i * PLANT_VERTICES + j];
+            c[0] = 0;
+            c[1] = 0.3f;
+            c[2] = 0;
+            c[3] = (float)((1.0 - fadeu[j]) * fade * 0.7 * g);
+            plantpoints[i * PLANT_VERTICES + j] = p;
             p += Vector(wobblex[j], rise, wobblez[j]);
             p += sway;
         }
-        glEnd();
     }
+    if (m > 0) draw_plants(m);
 
     // Bubbles: ring sprites rising 3 units, depth-tested against each other.
     glEnable(GL_DEPTH_TEST);
