@@ -10,7 +10,6 @@
 #include <GL/gl.h>
 
 #include <cmath>
-#include <cstring>
 
 const int MERIDIANS = 30;
 const int RINGS = 70;
@@ -57,12 +56,6 @@ static GLushort shellquads[MERIDIANS * (RINGS - 1) * 4];   // quad corners (j,i)
 static GLushort netlines[MERIDIANS * (RINGS - 1 + 10) * 2]; // each meridian's segments, then its ring step
 static int netcount = 0;                                   // indices used in netlines
 static float tentaclecolours[TENTACLE_POINTS][4];          // per-call RGBA along a tentacle
-
-// True while the sea scene shares the frame: then everything is drawn call by call.
-// The software rasteriser's pixels in that second depend on where its immediate-mode
-// vertex buffer fills and flushes, so the arrays (same vertices, same order) would
-// move a few edge pixels there; elsewhere they draw exactly the same picture.
-static bool immediate = false;
 
 void meduusa_init()
 {
@@ -183,76 +176,9 @@ void buildmeduusa(float a)
         }
 }
 
-// The body drawn call by call from the scratch grids.
-static void body_immediate(Vector colour, float a, float strength)
-{
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
-
-    // Ten nested shells, scale k/9; shell 0 has scale 0 and covers no pixel, so it is skipped.
-    float throb = (float)std::sin(36.0 * a);
-    for (int k = 1; k < SHELLS; k++) {
-        float f = (float)(k / 9.0);
-        glColor4f(colour.x, colour.y, colour.z,
-                  (float)(((double)throb * 0.3 + 0.7) * strength * 0.3 * (1.0 - 0.5 * f)));
-        glPushMatrix();
-        glScalef(f, f, f);
-        glBegin(GL_QUADS);
-        for (int j = 0; j < MERIDIANS; j++) {
-            const Vector* here = meduusaverteksit[j];
-            const Vector* next = meduusaverteksit[(j + 1) % MERIDIANS];
-            for (int i = 0; i < RINGS - 1; i++) {
-                glVertex3fv(&here[i].x);
-                glVertex3fv(&next[i].x);
-                glVertex3fv(&next[i + 1].x);
-                glVertex3fv(&here[i + 1].x);
-            }
-        }
-        glEnd();
-        glPopMatrix();
-    }
-
-    // Net: 30 meridians and 10 rings, just outside the bell, tested but not written to depth.
-    glDepthMask(GL_FALSE);
-    glEnable(GL_DEPTH_TEST);
-    glColor4f(0, 0, 0, (float)(0.4 * strength));
-    glPushMatrix();
-    glScalef(1.03f, 1.03f, 1.03f);
-    for (int j = 0; j < MERIDIANS; j++) {
-        const Vector* here = meduusaverteksit[j];
-        const Vector* next = meduusaverteksit[(j + 1) % MERIDIANS];
-        glBegin(GL_LINES);
-        for (int i = 0; i < RINGS - 1; i++) {
-            glVertex3fv(&here[i].x);
-            glVertex3fv(&here[i + 1].x);
-            if ((i + 2) % 7 == 0) {
-                glVertex3fv(&here[i].x);
-                glVertex3fv(&next[i].x);
-            }
-        }
-        glEnd();
-    }
-    glPopMatrix();
-
-    for (int k = 0; k < TENTACLES; k++) {
-        glBegin(GL_LINE_STRIP);
-        for (int m = 0; m < TENTACLE_POINTS; m++) {
-            glColor4f(0, 0, 0, (float)((double)tentaclealpha[m] * 0.4 * strength));
-            glVertex3fv(&lonkerot[k][m].x);
-        }
-        glEnd();
-    }
-
-    glDepthMask(GL_TRUE);
-}
-
 void drawmeduusa(Vector colour, float a, float strength)
 {
     buildmeduusa(a);
-    if (immediate) {
-        body_immediate(colour, a, strength);
-        return;
-    }
 
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
@@ -336,25 +262,9 @@ void meduusa_strengths(float t, int ms, float strength[3])
     }
 }
 
-// Whether the named scene is drawn in the same frame as this one.
-static bool shares_frame(const char* other)
-{
-    ActiveScene active[SCENE_COUNT];
-    int n = timeline_at(originalaika, active);
-    for (int i = 0; i < n; i++)
-        if (std::strcmp(timeline[active[i].index].name, other) == 0) return true;
-    return false;
-}
-
 // One cloud of specks as points in the current colour.
 static void draw_specks(const Vector* specks)
 {
-    if (immediate) {
-        glBegin(GL_POINTS);
-        for (int i = 0; i < SPECKS; i++) glVertex3fv(&specks[i].x);
-        glEnd();
-        return;
-    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(Vector), &specks[0].x);
     glDrawArrays(GL_POINTS, 0, SPECKS);
@@ -363,7 +273,6 @@ static void draw_specks(const Vector* specks)
 
 void meduusa(float t)
 {
-    immediate = shares_frame("meri");
     float fade = calcSaturate(t, 0, 1, 5);
 
     glLoadIdentity();
