@@ -50,9 +50,21 @@ static_assert(sizeof(Vector) == 3 * sizeof(float), "vertex arrays read Vectors a
 // Shells and net are drawn from unindexed copies: indexed quads come out split along
 // the other diagonal, which changes pixels where a quad folds over at the silhouette.
 static Vector bell[MERIDIANS * RINGS];
-static Vector bellquads[MERIDIANS * (RINGS - 1) * 4];      // shellquads' corners, in order
+static Vector bellquads[MERIDIANS * (RINGS - 1) * 4 * 4];  // shellquads' corners, in order
 static Vector bellnet[MERIDIANS * (RINGS - 1 + 10) * 2];   // netlines' ends, in order
-static GLushort shellquads[MERIDIANS * (RINGS - 1) * 4];   // quad corners (j,i) (j+1,i) (j+1,i+1) (j,i+1)
+static GLushort shellquads[MERIDIANS * (RINGS - 1) * 4 * 4];  // quad corners (j,i) (j+1,i) (j+1,i') (j,i')
+
+// The inner shells are small copies of the bell: at full size the rings lie 1 to 3
+// pixels apart on screen, at scale k/9 a fraction of that, so most of their 4140
+// triangles cover no pixel centre and cost the rasteriser all the same. Each shell
+// takes every ring near the apex, where the profile bends sharply, and every
+// step-th ring below it; the chords then stay within a fifth of a pixel of the
+// curve at the largest the bell is seen. All 30 meridians are kept.
+static const int APEX_RINGS = 5;                               // rings 0..4 always drawn
+static const int LEVELS = 4;
+static const int levelstep[LEVELS] = {2, 3, 4, 6};             // ring steps below the apex
+static const int shelllevel[SHELLS] = {0, 3, 3, 3, 2, 1, 1, 0, 0, 0};   // shell k's level (shell 0 is not drawn)
+static int levelfirst[LEVELS + 1];                             // level L's corners: shellquads[levelfirst[L]..]
 static GLushort netlines[MERIDIANS * (RINGS - 1 + 10) * 2]; // each meridian's segments, then its ring step
 static int netcount = 0;                                   // indices used in netlines
 static float tentaclecolours[TENTACLE_POINTS][4];          // per-call RGBA along a tentacle
@@ -112,14 +124,27 @@ void meduusa_init()
         tentaclealpha[m] = (float)std::sin((double)PI * m / 30.0);
 
     int q = 0;
+    for (int level = 0; level < LEVELS; level++) {
+        levelfirst[level] = q;
+        int rings[RINGS], kept = 0;
+        for (int i = 0; i < RINGS; i++)
+            if (i < APEX_RINGS || (i - (APEX_RINGS - 1)) % levelstep[level] == 0 || i == RINGS - 1) rings[kept++] = i;
+        for (int j = 0; j < MERIDIANS; j++) {
+            int here = j * RINGS, next = ((j + 1) % MERIDIANS) * RINGS;
+            for (int r = 0; r + 1 < kept; r++) {
+                shellquads[q++] = (GLushort)(here + rings[r]);
+                shellquads[q++] = (GLushort)(next + rings[r]);
+                shellquads[q++] = (GLushort)(next + rings[r + 1]);
+                shellquads[q++] = (GLushort)(here + rings[r + 1]);
+            }
+        }
+    }
+    levelfirst[LEVELS] = q;
+
     netcount = 0;
     for (int j = 0; j < MERIDIANS; j++) {
         int here = j * RINGS, next = ((j + 1) % MERIDIANS) * RINGS;
         for (int i = 0; i < RINGS - 1; i++) {
-            shellquads[q++] = (GLushort)(here + i);
-            shellquads[q++] = (GLushort)(next + i);
-            shellquads[q++] = (GLushort)(next + i + 1);
-            shellquads[q++] = (GLushort)(here + i + 1);
             netlines[netcount++] = (GLushort)(here + i);
             netlines[netcount++] = (GLushort)(here + i + 1);
             if ((i + 2) % 7 == 0) {
@@ -185,7 +210,7 @@ void drawmeduusa(Vector colour, float a, float strength)
 
     for (int j = 0; j < MERIDIANS; j++)
         for (int i = 0; i < RINGS; i++) bell[j * RINGS + i] = meduusaverteksit[j][i];
-    for (int q = 0; q < MERIDIANS * (RINGS - 1) * 4; q++) bellquads[q] = bell[shellquads[q]];
+    for (int q = 0; q < levelfirst[LEVELS]; q++) bellquads[q] = bell[shellquads[q]];
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(Vector), &bellquads[0].x);
 
@@ -197,7 +222,8 @@ void drawmeduusa(Vector colour, float a, float strength)
                   (float)(((double)throb * 0.3 + 0.7) * strength * 0.3 * (1.0 - 0.5 * f)));
         glPushMatrix();
         glScalef(f, f, f);
-        glDrawArrays(GL_QUADS, 0, MERIDIANS * (RINGS - 1) * 4);
+        int level = shelllevel[k];
+        glDrawArrays(GL_QUADS, levelfirst[level], levelfirst[level + 1] - levelfirst[level]);
         glPopMatrix();
     }
 
