@@ -69,6 +69,7 @@ int main(int argc, char** argv)
     double startup = now_ms() - t0;
 
     std::vector<std::vector<double>> per_scene(SCENE_COUNT);
+    demo_memory_warmup();   // as the player does
     if (from > 0) demo_seek(from);
     for (long k = 0;; k++) {
         int ms = from + (int)(k * 1000 / fps);

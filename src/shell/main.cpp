@@ -32,8 +32,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <thread>
+#include <vector>
 
 Vector clearcolor;
 int originalaika = 0;
@@ -100,8 +102,11 @@ void demo_startup(StartupStepTimer timer)
         for (int i = 0; i < SCENE_COUNT; i++) timer(timeline[i].name, build_ms[i]);
 }
 
+static void memory_warmup_join();
+
 void demo_shutdown()
 {
+    memory_warmup_join();
     for (const Scene& s : timeline) s.release();
     textures_free();
     font_free();
@@ -199,6 +204,38 @@ void demo_memory_settings()
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
+// The warm-up's thread; joined at shut-down, or at exit if a run ends without one.
+static struct Warmup {
+    std::thread thread;
+    ~Warmup()
+    {
+        if (thread.joinable()) thread.join();
+    }
+} warmup;
+
+void demo_memory_warmup()
+{
+    // The renderer's per-frame memory grows scene by scene to about 120 MiB beyond
+    // what start-up leaves, and every first touch of a fresh page costs the frame
+    // that makes it. The chunks are taken here, on the drawing thread, so they come
+    // from the heap the renderer allocates from; another thread touches them during
+    // the opening and frees them, which leaves the pages mapped for reuse.
+    const size_t CHUNK = 8u << 20;                   // below M_MMAP_THRESHOLD: from the heap
+    const int CHUNKS = WARMUP_MIB / 8;
+    std::vector<char*> chunks;
+    for (int i = 0; i < CHUNKS; i++) chunks.push_back(static_cast<char*>(std::malloc(CHUNK)));
+    warmup.thread = std::thread([chunks, CHUNK] {
+        for (char* c : chunks)
+            if (c) std::memset(c, 0, CHUNK);
+        for (char* c : chunks) std::free(c);
+    });
+}
+
+static void memory_warmup_join()
+{
+    if (warmup.thread.joinable()) warmup.thread.join();
+}
+
 int demo_stop_signal()
 {
     return stop_signal;
@@ -263,6 +300,7 @@ int SDL_main(int argc, char** argv)
         return status;
     }
 
+    demo_memory_warmup();
     if (opt.start > 0) demo_seek(opt.start);
     if (musicflag == 1) sound.play(opt.start);
     play_loop(opt.start);

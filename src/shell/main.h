@@ -50,6 +50,10 @@ int frame_time_60(int k);       // time of frame k of a 60 fps run from 0, in wh
 
 // The allocator settings every program that draws frames starts with.
 void demo_memory_settings();
+const int WARMUP_MIB = 128;   // heap the real-time player has touched ahead of need, MiB
+// Call once after start-up: touches WARMUP_MIB of heap on another thread and hands it
+// back, so frames later in the run find their memory mapped. For real-time runs only.
+void demo_memory_warmup();
 // The signal (SIGINT or SIGTERM) that asked the run to stop, or 0.
 int demo_stop_signal();
 
