@@ -46,25 +46,27 @@ static double meridianbreath[MERIDIANS];  // 8π·j/30, rounded only together wi
 static float tentaclealpha[TENTACLE_POINTS];   // sin(π·m/30): clear at the root, darkest midway
 static_assert(sizeof(Vector) == 3 * sizeof(float), "vertex arrays read Vectors as packed xyz");
 
+// The inner shells are small copies of the bell: at full size the rings lie 1 to 3
+// pixels apart on screen, at scale k/9 a fraction of that, so most of the 4140
+// triangles of a small shell cover no pixel centre and cost the rasteriser all the
+// same. The five inner shells take every ring near the apex, where the profile bends
+// sharply, and every third or sixth ring below it; their outlines lie inside the
+// bell, where a chord's deviation from the curve moves a few pixels by one shell's
+// faint alpha. The four outer shells draw the outline against the water and keep
+// every ring. All 30 meridians are kept.
+static const int APEX_RINGS = 5;                                        // rings 0..4 always drawn
+static const int LEVELS = 3;
+static const int levelstep[LEVELS] = {1, 3, 6};                         // ring steps below the apex
+static const int shelllevel[SHELLS] = {0, 2, 2, 2, 1, 1, 0, 0, 0, 0};   // shell k's level (shell 0 is not drawn)
+static int levelfirst[LEVELS + 1];                             // level L's corners: shellquads[levelfirst[L]..]
+
 // Vertex arrays: the bell grid packed meridian by meridian, point (j, i) at j·RINGS + i.
 // Shells and net are drawn from unindexed copies: indexed quads come out split along
 // the other diagonal, which changes pixels where a quad folds over at the silhouette.
 static Vector bell[MERIDIANS * RINGS];
-static Vector bellquads[MERIDIANS * (RINGS - 1) * 4 * 4];  // shellquads' corners, in order
+static Vector bellquads[MERIDIANS * (RINGS - 1) * 4 * LEVELS];  // shellquads' corners, in order
 static Vector bellnet[MERIDIANS * (RINGS - 1 + 10) * 2];   // netlines' ends, in order
-static GLushort shellquads[MERIDIANS * (RINGS - 1) * 4 * 4];  // quad corners (j,i) (j+1,i) (j+1,i') (j,i')
-
-// The inner shells are small copies of the bell: at full size the rings lie 1 to 3
-// pixels apart on screen, at scale k/9 a fraction of that, so most of their 4140
-// triangles cover no pixel centre and cost the rasteriser all the same. Each shell
-// takes every ring near the apex, where the profile bends sharply, and every
-// step-th ring below it; the chords then stay within a fifth of a pixel of the
-// curve at the largest the bell is seen. All 30 meridians are kept.
-static const int APEX_RINGS = 5;                               // rings 0..4 always drawn
-static const int LEVELS = 4;
-static const int levelstep[LEVELS] = {2, 3, 4, 6};             // ring steps below the apex
-static const int shelllevel[SHELLS] = {0, 3, 3, 3, 2, 1, 1, 0, 0, 0};   // shell k's level (shell 0 is not drawn)
-static int levelfirst[LEVELS + 1];                             // level L's corners: shellquads[levelfirst[L]..]
+static GLushort shellquads[MERIDIANS * (RINGS - 1) * 4 * LEVELS];  // quad corners (j,i) (j+1,i) (j+1,i') (j,i')
 static GLushort netlines[MERIDIANS * (RINGS - 1 + 10) * 2]; // each meridian's segments, then its ring step
 static int netcount = 0;                                   // indices used in netlines
 static float tentaclecolours[TENTACLE_POINTS][4];          // per-call RGBA along a tentacle
