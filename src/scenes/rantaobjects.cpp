@@ -24,10 +24,17 @@ void Talo::draw(float t, float s)
     float layer = (float)((double)height / TALO_LAYERS);
     int count = (int)((double)TALO_LAYERS * p);   // whole layers only
     float w = (float)(0.5 * width);
-    for (int k = 0; k < count; k++) {
+    // Consecutive layers of one colour are drawn as one band, from the first
+    // layer's bottom to the last one's top: fewer, larger quads for the rasteriser.
+    for (int k = 0; k < count;) {
+        bool stripe = k % stripePeriod == 0;
+        int last = k;
+        while (last + 1 < count && ((last + 1) % stripePeriod == 0) == stripe) last++;
         float y0 = (float)(((double)k / TALO_LAYERS) * height);
-        float y1 = (float)((double)y0 + layer);
-        const Vector& c = (k % stripePeriod == 0) ? dark : color;
+        float top = (float)(((double)last / TALO_LAYERS) * height);
+        float y1 = (float)((double)top + layer);
+        k = last + 1;
+        const Vector& c = stripe ? dark : color;
         glColor4f(c.x, c.y, c.z, s);
         // The walls at z = -w and x = +w: the sides the camera sees.
         glBegin(GL_QUAD_STRIP);

@@ -228,25 +228,27 @@ TEST(RantaObjects, HouseGrowsByWholeLayers)
     auto walls = [](const std::vector<Prim>& f) {
         return count_colour(f, GL_POLYGON_TOKEN, 0.5f, 0.5f, 0.5f) + count_colour(f, GL_POLYGON_TOKEN, 0.4f, 0.4f, 0.44f);
     };
+    // Period 3: a dark layer, then two light ones drawn as one band. 130 layers
+    // make 44 dark bands and 43 light ones.
     std::vector<Prim> full = feedback([&] { h.draw(1, 1); });
-    int perLayer = walls(full) / 130;
-    ASSERT_GT(perLayer, 0);
-    EXPECT_EQ(walls(full), 130 * perLayer);
+    int perBand = walls(full) / 87;
+    ASSERT_GT(perBand, 0);
+    EXPECT_EQ(walls(full), 87 * perBand);
 
     struct Case {
         float p;
-        int layers, dark;
+        int bands, dark;
     } cases[] = {
         {0.00005f, 0, 0},   // not started: nothing at all
         {0.0002f, 0, 0},    // started: no layer yet, but the antenna
-        {0.4999f, 64, 22},
-        {0.5f, 65, 22},
-        {1, 130, 44},
+        {0.4999f, 43, 22},  // 64 layers: the last one dark
+        {0.5f, 44, 22},     // 65 layers: one light layer on top
+        {1, 87, 44},
     };
     for (const Case& c : cases) {
         std::vector<Prim> f = feedback([&] { h.draw(c.p, 1); });
-        EXPECT_EQ(walls(f), c.layers * perLayer) << c.p;
-        EXPECT_EQ(count_colour(f, GL_POLYGON_TOKEN, 0.4f, 0.4f, 0.44f), c.dark * perLayer) << c.p;
+        EXPECT_EQ(walls(f), c.bands * perBand) << c.p;
+        EXPECT_EQ(count_colour(f, GL_POLYGON_TOKEN, 0.4f, 0.4f, 0.44f), c.dark * perBand) << c.p;
         bool started = c.p >= 0.0001f;
         EXPECT_EQ(count_colour(f, GL_LINE_TOKEN, 0, 0, 0), started ? 1 : 0) << c.p;
         EXPECT_EQ(count_colour(f, GL_POINT_TOKEN, 0, 0, 0), started ? 1 : 0) << c.p;
