@@ -16,22 +16,22 @@ void antiRotate(Vector* first, Vector* second, Vector* third)
     *third = Vector(m[2], m[6], m[10]);
 }
 
-void billboard(Vector& centre, Vector& across, Vector& upward, Vector&, float size)
+void billboard(Vector& centre, Vector& across, Vector& upward, Vector&, float size, float s0, float s1)
 {
     Vector a = across * size;
     Vector b = upward * size;
     Vector v;
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
+    glTexCoord2f(s0, 0);
     v = centre - a - b;
     glVertex3fv(&v.x);
-    glTexCoord2f(1, 0);
+    glTexCoord2f(s1, 0);
     v = centre + a - b;
     glVertex3fv(&v.x);
-    glTexCoord2f(1, 1);
+    glTexCoord2f(s1, 1);
     v = centre + a + b;
     glVertex3fv(&v.x);
-    glTexCoord2f(0, 1);
+    glTexCoord2f(s0, 1);
     v = centre - a + b;
     glVertex3fv(&v.x);
     glEnd();

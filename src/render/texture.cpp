@@ -13,6 +13,7 @@ Texture* kasvot = nullptr;
 Texture* kasvot2 = nullptr;
 Texture* pallura = nullptr;
 Texture* pallura2 = nullptr;
+Texture* palluraboth = nullptr;
 Texture* render512_0 = nullptr;
 Texture* render512_1 = nullptr;
 Texture* render512_2 = nullptr;
@@ -115,6 +116,19 @@ void textures_init()
     pallura->upload();
     pallura2 = new Texture(128, 128, ring);
     pallura2->upload();
+    // Side by side, so sprites that alternate between the two need no texture switch,
+    // each a state change and a new draw inside the driver. Sampled as the single
+    // textures are (linear, no mipmaps): the halves' borders are transparent, so
+    // filtering across the seam reads what wrapping round one picture would.
+    unsigned long* both = new unsigned long[256 * 128];
+    for (int row = 0; row < 128; row++) {
+        std::memcpy(&both[row * 256], &disc[row * 128], 128 * sizeof(unsigned long));
+        std::memcpy(&both[row * 256 + 128], &ring[row * 128], 128 * sizeof(unsigned long));
+    }
+    palluraboth = new Texture(256, 128, both);
+    palluraboth->upload();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    delete[] both;
     for (int i = 0; i < 4; i++) {
         *blank[i] = ready[i].get();
         (*blank[i])->upload();
@@ -132,4 +146,6 @@ void textures_free()
     pallura = nullptr;
     delete pallura2;
     pallura2 = nullptr;
+    delete palluraboth;
+    palluraboth = nullptr;
 }

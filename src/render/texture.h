@@ -21,6 +21,7 @@ extern Texture* kasvot;               // 128×128 face with hair (humans scene)
 extern Texture* kasvot2;              // 128×128 bald infant face (humans scene)
 extern Texture* pallura;              // 128×128 disc r≤25 plus ring 53..62, black on transparent
 extern Texture* pallura2;             // 128×128 the ring alone
+extern Texture* palluraboth;          // 256×128 pallura on the left half, pallura2 on the right
 extern Texture* render512_0;          // 512×512 opaque black, unused
 extern Texture* render512_1;
 extern Texture* render512_2;

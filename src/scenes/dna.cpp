@@ -60,15 +60,19 @@ void drawhelix(float growth, float alpha, Vector color)
     glDepthMask(GL_TRUE);
 
     // Sprites ride 1.05..1.15 from the axis, the distance waving slowly along it.
+    // Every third sprite is the disc, the others the ring: both from one texture.
+    if (n > 0) glBindTexture(GL_TEXTURE_2D, palluraboth->id);
     for (int i = 0; i < 2 * n; i++) {
-        glBindTexture(GL_TEXTURE_2D, i % 3 == 0 ? pallura->id : pallura2->id);
         Vector p = dnapoints[i];
         float wave = (float)std::cos(15.0 * i / 520.0);
         float s = (float)(1.1 + 0.05 * wave);
         p.x = (float)((double)p.x * s);
         p.z = (float)((double)p.z * s);
-        billboard(p, right, up, towards, 0.1f);
+        if (i % 3 == 0) billboard(p, right, up, towards, 0.1f, 0, 0.5f);
+        else billboard(p, right, up, towards, 0.1f, 0.5f, 1);
     }
+    // Left bound as if each sprite had bound its own picture.
+    if (n > 0) glBindTexture(GL_TEXTURE_2D, (2 * n - 1) % 3 == 0 ? pallura->id : pallura2->id);
 
     // Rungs: each half runs from its backbone point to the axis; the coloured half
     // swaps sides at every step.

@@ -121,6 +121,24 @@ TEST(TextureTest, SharedTexturesInUploadOrder)
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 }
 
+// The sprite pair side by side, sampled like the single pictures (no mipmaps), so a
+// sprite cut from either half looks as it does from its own texture.
+TEST(TextureTest, SpritePairHoldsDiscThenRingUnmipmapped)
+{
+    shared_textures();
+    ASSERT_EQ(palluraboth->width, 256);
+    ASSERT_EQ(palluraboth->height, 128);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) {
+            ASSERT_EQ(pixel(palluraboth, x, y), pixel(pallura, x, y)) << x << "," << y;
+            ASSERT_EQ(pixel(palluraboth, 128 + x, y), pixel(pallura2, x, y)) << x << "," << y;
+        }
+    glBindTexture(GL_TEXTURE_2D, palluraboth->id);
+    EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+}
+
 TEST(TextureTest, SquarePictureKeepsLinearFilteringAndItsBytes)
 {
     gl_context();
