@@ -12,11 +12,26 @@
 #include "support/xm_damage.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+// Keeps every shared object loaded now mapped until the process ends. The GL
+// library unloads its driver at shut-down; whatever the driver's globals still point
+// to would then look leaked, since LeakSanitizer no longer sees those globals.
+static void pin_loaded_libraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 
 static int run_frames(int per_scene)
 {
@@ -24,6 +39,7 @@ static int run_frames(int per_scene)
         std::fprintf(stderr, "sanitize_run: no OpenGL window: %s\n", window_error());
         return 1;
     }
+    pin_loaded_libraries();
     std::vector<std::string> errors;
     demo_startup();
     for (GLenum e; (e = glGetError()) != GL_NO_ERROR;) errors.push_back("start-up: " + std::to_string(e));
