@@ -28,6 +28,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -204,13 +205,17 @@ void demo_memory_settings()
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
-// The warm-up's thread; joined at shut-down, or at exit if a run ends without one.
+// The warm-up's thread; stopped and joined at shut-down, or at exit if a run ends
+// without one.
 static struct Warmup {
     std::thread thread;
-    ~Warmup()
+    std::atomic<bool> stop{false};   // set to leave the remaining chunks untouched
+    void finish()
     {
+        stop = true;
         if (thread.joinable()) thread.join();
     }
+    ~Warmup() { finish(); }
 } warmup;
 
 void demo_memory_warmup()
@@ -224,16 +229,17 @@ void demo_memory_warmup()
     const int CHUNKS = WARMUP_MIB / 8;
     std::vector<char*> chunks;
     for (int i = 0; i < CHUNKS; i++) chunks.push_back(static_cast<char*>(std::malloc(CHUNK)));
+    warmup.stop = false;
     warmup.thread = std::thread([chunks, CHUNK] {
         for (char* c : chunks)
-            if (c) std::memset(c, 0, CHUNK);
+            if (c && !warmup.stop) std::memset(c, 0, CHUNK);
         for (char* c : chunks) std::free(c);
     });
 }
 
 static void memory_warmup_join()
 {
-    if (warmup.thread.joinable()) warmup.thread.join();
+    warmup.finish();
 }
 
 int demo_stop_signal()
