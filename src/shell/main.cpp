@@ -103,11 +103,22 @@ void demo_startup(StartupStepTimer timer)
         for (int i = 0; i < SCENE_COUNT; i++) timer(timeline[i].name, build_ms[i]);
 }
 
-static void memory_warmup_join();
+// The warm-up's thread; stopped and joined at shut-down, or at exit if a run ends
+// without one.
+static struct Warmup {
+    std::thread thread;
+    std::atomic<bool> stop{false};   // set to leave the remaining chunks untouched
+    void finish()
+    {
+        stop = true;
+        if (thread.joinable()) thread.join();
+    }
+    ~Warmup() { finish(); }
+} warmup;
 
 void demo_shutdown()
 {
-    memory_warmup_join();
+    warmup.finish();
     for (const Scene& s : timeline) s.release();
     textures_free();
     font_free();
@@ -205,19 +216,6 @@ void demo_memory_settings()
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
 
-// The warm-up's thread; stopped and joined at shut-down, or at exit if a run ends
-// without one.
-static struct Warmup {
-    std::thread thread;
-    std::atomic<bool> stop{false};   // set to leave the remaining chunks untouched
-    void finish()
-    {
-        stop = true;
-        if (thread.joinable()) thread.join();
-    }
-    ~Warmup() { finish(); }
-} warmup;
-
 void demo_memory_warmup()
 {
     // The renderer's per-frame memory grows scene by scene to about 120 MiB beyond
@@ -235,11 +233,6 @@ void demo_memory_warmup()
             if (c && !warmup.stop) std::memset(c, 0, CHUNK);
         for (char* c : chunks) std::free(c);
     });
-}
-
-static void memory_warmup_join()
-{
-    warmup.finish();
 }
 
 int demo_stop_signal()
