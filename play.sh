@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Sets everything up and plays the demo. Extra arguments go to the program
+# Installs and builds what the demo needs (the demo alone: ./test.sh builds the
+# rest) and plays it. Extra arguments go to the program
 # (see ./build/quenvale --help), for example:
 #   ./play.sh --start 120000           play from two minutes in
 #   ./play.sh --capture quenvale.mp4   capture the whole demo to a video with its music
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh"
+
+# A video capture needs ffmpeg; playing, single frames and PNG folders do not.
+video=""
+prev=""
+for a in "$@"; do
+  if [ "$prev" = "--capture" ]; then
+    case "$a" in *.mp4|*.mkv) video=video ;; esac
+  fi
+  prev="$a"
+done
+"$root/scripts/setup.sh" play $video
 
 # The demo reads music.xm from its working directory, data/; output paths given
 # relative to where play.sh was started are made absolute first.

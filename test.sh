@@ -3,7 +3,7 @@
 # server when there is no display).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" all
 cd "$root/build"
 if [ -n "${DISPLAY:-}" ]; then
   exec ctest --output-on-failure -j "$(nproc)" "$@"

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# setup.sh: installs the Debian packages the build needs (when missing), then
-# configures and builds in build/. Sourced by play.sh and test.sh.
+# setup.sh: installs the Debian packages a build needs (when missing), then
+# configures and builds in build/.
+#   setup.sh all            everything: the demo, the tests, the tools, the benchmark
+#   setup.sh play [video]   only the demo, and ffmpeg when a video capture is asked for
 set -euo pipefail
+mode=${1:-all}
+video=${2:-}
 
-QUENVALE_PACKAGES=(
+packages=(
   cmake g++ pkg-config
-  libsdl1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev
-  libopenmpt-dev libfreetype-dev fonts-dejavu-core
-  libgtest-dev xvfb xauth ffmpeg
+  libsdl1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev libopenmpt-dev
 )
+case "$mode" in
+  all) packages+=(libfreetype-dev fonts-dejavu-core libgtest-dev xvfb xauth ffmpeg) ;;
+  play) [ "$video" = video ] && packages+=(ffmpeg) ;;
+  *) echo "setup.sh: unknown mode '$mode' (all or play)" >&2; exit 2 ;;
+esac
 
 missing=()
-for p in "${QUENVALE_PACKAGES[@]}"; do
+for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -27,5 +34,15 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE="${QUENVALE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build "$root/build" -j "$(nproc)"
+build="$root/build"
+if [ "$mode" = all ]; then
+  cmake -S "$root" -B "$build" -DQUENVALE_ALL=ON -DCMAKE_BUILD_TYPE="${QUENVALE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake --build "$build" -j "$(nproc)"
+else
+  # A build tree that exists keeps its configuration (a full one after ./test.sh);
+  # a new one is configured for the demo alone. Either way only the demo is built.
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -DQUENVALE_ALL=OFF -DCMAKE_BUILD_TYPE="${QUENVALE_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  fi
+  cmake --build "$build" -j "$(nproc)" --target quenvale
+fi
