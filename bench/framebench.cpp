@@ -6,7 +6,7 @@
 // time lies in its window: frames, median, p95 and max ms per frame; then the empty
 // frame (clear and swap) as the floor, the start-up time (and each step's share)
 // and the peak memory.
-#include "shell/main.h"
+#include "demo/demo.h"
 #include "shell/win32.h"
 
 #include <GL/gl.h>

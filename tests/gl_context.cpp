@@ -1,7 +1,7 @@
 // gl_context.cpp: one real SDL window per test process (under Xvfb when there is no display).
 #include "gl_context.h"
 
-#include "shell/main.h"
+#include "demo/demo.h"
 #include "shell/screenshot.h"
 #include "shell/win32.h"
 

@@ -2,7 +2,7 @@
 #include "render/font.h"
 
 #include "render/captions.h"
-#include "shell/win32.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

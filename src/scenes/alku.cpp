@@ -2,9 +2,9 @@
 // each fading in and out on the white background. 0:00.0–0:17.0 (t = 1 is 17000 ms).
 #include "scenes/alku.h"
 
+#include "math/stuff.h"
 #include "render/captions.h"
 #include "render/font.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 

@@ -5,9 +5,9 @@
 
 #include "math/matikka.h"
 #include "math/matrix.h"
-#include "shell/main.h"
-#include "shell/stuff.h"
-#include "shell/sync.h"
+#include "math/stuff.h"
+#include "math/sync.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 

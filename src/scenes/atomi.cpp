@@ -4,9 +4,9 @@
 
 #include "math/matikka.h"
 #include "math/matrix.h"
+#include "math/stuff.h"
 #include "render/primitives.h"
 #include "render/texture.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

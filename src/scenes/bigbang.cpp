@@ -3,7 +3,7 @@
 #include "scenes/bigbang.h"
 
 #include "math/matikka.h"
-#include "shell/stuff.h"
+#include "math/stuff.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

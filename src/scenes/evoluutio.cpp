@@ -4,8 +4,8 @@
 #include "scenes/evoluutio.h"
 
 #include "math/matikka.h"
+#include "math/stuff.h"
 #include "render/primitives.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -3,9 +3,9 @@
 #include "scenes/galaksi.h"
 
 #include "math/matikka.h"
+#include "math/stuff.h"
 #include "render/captions.h"
 #include "render/font.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

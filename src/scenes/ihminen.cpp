@@ -4,8 +4,8 @@
 
 #include "math/matikka.h"
 #include "math/matrix.h"
+#include "math/stuff.h"
 #include "render/texture.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -5,7 +5,7 @@
 
 #include "math/beziercurve.h"
 #include "math/matikka.h"
-#include "shell/stuff.h"
+#include "math/stuff.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

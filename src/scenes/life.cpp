@@ -4,7 +4,7 @@
 #include "scenes/life.h"
 
 #include "math/matikka.h"
-#include "shell/stuff.h"
+#include "math/stuff.h"
 
 #include <GL/gl.h>
 

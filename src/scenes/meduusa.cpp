@@ -4,8 +4,8 @@
 
 #include "math/matikka.h"
 #include "math/matrix.h"
-#include "shell/main.h"
-#include "shell/stuff.h"
+#include "math/stuff.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 

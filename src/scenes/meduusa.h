@@ -2,8 +2,8 @@
 // specks and tumbling sticks, dimming in turn, then shooting away (2:41.0–3:10.0).
 #pragma once
 
+#include "math/sync.h"
 #include "math/vector.h"
-#include "shell/sync.h"
 
 extern Vector** meduusaverteksit;   // bell scratch grid: 30 meridians of 70 ring points, rebuilt per jellyfish
 extern Vector** lonkerot;           // tentacle scratch grid: 11 tentacles of 30 points, rebuilt per jellyfish

@@ -3,9 +3,9 @@
 #include "scenes/molekyyli.h"
 
 #include "math/matikka.h"
+#include "math/stuff.h"
 #include "render/primitives.h"
 #include "render/texture.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 

@@ -4,10 +4,9 @@
 #include "scenes/ranta.h"
 
 #include "math/matikka.h"
+#include "math/stuff.h"
 #include "render/primitives.h"
-#include "shell/main.h"
-#include "shell/stuff.h"
-#include "shell/win32.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,7 +1,7 @@
 // rantaobjects.cpp: drawing the shore's houses, gadgets and searchlights.
 #include "scenes/rantaobjects.h"
 
-#include "shell/stuff.h"
+#include "math/stuff.h"
 
 #include <GL/gl.h>
 

@@ -4,8 +4,8 @@
 #include "scenes/solut.h"
 
 #include "math/matikka.h"
+#include "math/stuff.h"
 #include "scenes/amino.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 

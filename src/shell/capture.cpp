@@ -1,9 +1,10 @@
 // capture.cpp: offline rendering to PNG frames or, through ffmpeg, to a video file.
 #include "shell/capture.h"
 
-#include "shell/main.h"
+#include "demo/demo.h"
 #include "shell/screenshot.h"
 #include "shell/sound.h"
+#include "shell/stop.h"
 
 #include <GL/gl.h>
 #include <libopenmpt/libopenmpt.h>

@@ -1,202 +1,27 @@
-// main.cpp: entry, start-up, the frame loop over the fixed timeline, shut-down.
+// main.cpp: the program: options, the window, then the player loop, a single frame or a capture.
 #include "shell/main.h"
 
-#include "render/font.h"
-#include "render/texture.h"
-#include "scenes/alku.h"
-#include "scenes/amino.h"
-#include "scenes/atomi.h"
-#include "scenes/bigbang.h"
-#include "scenes/dna.h"
-#include "scenes/evoluutio.h"
-#include "scenes/galaksi.h"
-#include "scenes/ihminen.h"
-#include "scenes/kukka.h"
-#include "scenes/life.h"
-#include "scenes/meduusa.h"
-#include "scenes/meri.h"
-#include "scenes/molekyyli.h"
-#include "scenes/ranta.h"
-#include "scenes/solut.h"
+#include "demo/demo.h"
 #include "shell/capture.h"
 #include "shell/options.h"
 #include "shell/screenshot.h"
 #include "shell/sound.h"
-#include "shell/stuff.h"
+#include "shell/stop.h"
 #include "shell/win32.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <malloc.h>
-#include <thread>
-#include <vector>
+#include <string>
 
-Vector clearcolor;
-int originalaika = 0;
 unsigned char musicflag = 1;
-
-#define SCENE(name, start, end, advance) {#name, name##_init, name, name##_free, advance, {start, end}}
-
-const Scene timeline[SCENE_COUNT] = {
-    SCENE(alku, 0, 17000, nullptr),              //  0:00.0 – 0:17.0
-    SCENE(bigbang, 17000, 40200, nullptr),       //  0:17.0 – 0:40.2
-    SCENE(atomi, 40000, 63000, nullptr),         //  0:40.0 – 1:03.0
-    SCENE(molekyyli, 63000, 83000, nullptr),     //  1:03.0 – 1:23.0
-    SCENE(dna, 75000, 100000, nullptr),          //  1:15.0 – 1:40.0
-    SCENE(amino, 82000, 106000, nullptr),        //  1:22.0 – 1:46.0
-    SCENE(solut, 105000, 123000, nullptr),       //  1:45.0 – 2:03.0
-    SCENE(life, 122000, 140000, life_advance),   //  2:02.0 – 2:20.0
-    SCENE(meri, 139000, 162000, nullptr),        //  2:19.0 – 2:42.0
-    SCENE(meduusa, 161000, 190000, nullptr),     //  2:41.0 – 3:10.0
-    SCENE(evoluutio, 190000, 218000, nullptr),   //  3:10.0 – 3:38.0
-    SCENE(kukka, 218000, 240000, nullptr),       //  3:38.0 – 4:00.0
-    SCENE(ranta, 239400, 262000, nullptr),       //  3:59.4 – 4:22.0
-    SCENE(ihminen, 261300, 280000, nullptr),     //  4:21.3 – 4:40.0
-    SCENE(galaksi, 278500, 299500, nullptr),     //  4:38.5 – 4:59.5
-};
-
-void demo_startup(StartupStepTimer timer)
-{
-    using Clock = std::chrono::steady_clock;
-    auto ms_since = [](Clock::time_point t0) {
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    };
-    clearcolor = Vector(1, 1, 1);
-    OPENGL_XRES = 640;
-    OPENGL_YRES = 480;
-
-    // The scene builds touch no OpenGL state and nothing the uploads write, so they
-    // run on a second core while this thread uploads the textures and captions.
-    // They stay in timeline order: they draw from one random sequence.
-    double build_ms[SCENE_COUNT];
-    std::thread builds([&build_ms, ms_since] {
-        for (int i = 0; i < SCENE_COUNT; i++) {
-            Clock::time_point t0 = Clock::now();
-            timeline[i].init();
-            build_ms[i] = ms_since(t0);
-        }
-    });
-
-    Clock::time_point t0 = Clock::now();
-    auto step = [&](const char* name) {
-        if (!timer) return;
-        glFinish();
-        timer(name, ms_since(t0));
-        t0 = Clock::now();
-    };
-    opengl_setup();
-    step("GL state");
-    textures_init();
-    step("textures");
-    font_init();
-    step("captions");
-
-    builds.join();
-    if (timer)
-        for (int i = 0; i < SCENE_COUNT; i++) timer(timeline[i].name, build_ms[i]);
-}
-
-// The warm-up's thread; stopped and joined at shut-down, or at exit if a run ends
-// without one.
-static struct Warmup {
-    std::thread thread;
-    std::atomic<bool> stop{false};   // set to leave the remaining chunks untouched
-    void finish()
-    {
-        stop = true;
-        if (thread.joinable()) thread.join();
-    }
-    ~Warmup() { finish(); }
-} warmup;
-
-void demo_shutdown()
-{
-    warmup.finish();
-    for (const Scene& s : timeline) s.release();
-    textures_free();
-    font_free();
-}
-
-void demo_frame(int ms)
-{
-    glClearColor(clearcolor.x, clearcolor.y, clearcolor.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    originalaika = ms;
-    ActiveScene active[SCENE_COUNT];
-    int n = timeline_at(ms, active);
-    for (int i = 0; i < n; i++) timeline[active[i].index].draw(active[i].t);
-}
-
-int timeline_at(int ms, ActiveScene out[SCENE_COUNT])
-{
-    int n = 0;
-    for (int i = 0; i < SCENE_COUNT; i++)
-        if (testaaPos(ms, timeline[i].interval)) out[n++] = {i, (float)laskePos(ms, timeline[i].interval)};
-    return n;
-}
-
-int frame_time_60(int k)
-{
-    return (int)((long long)k * 1000 / 60);
-}
-
-// Which scenes a frame at ms draws, one bit per timeline row.
-static unsigned active_set(int ms)
-{
-    unsigned set = 0;
-    for (int i = 0; i < SCENE_COUNT; i++)
-        if (testaaPos(ms, timeline[i].interval)) set |= 1u << i;
-    return set;
-}
-
-// Frames drawn in full right before the target. Besides the OpenGL state the
-// previous frame leaves, the software rasteriser's pixels depend slightly (a few
-// pixels off by one) on the frames it drew just before; measured, they settle
-// after three consecutive frames of the same scenes.
-static const int SEEK_FULL_FRAMES = 4;
-
-void demo_seek(int ms)
-{
-    // Frames of the 60 fps run strictly before ms. The last frame of each stretch
-    // with the same set of scenes is drawn in full: what a frame leaves behind
-    // depends on which scenes it drew, so this reproduces the leftover state.
-    // Every other frame only advances the scenes that carry state of their own.
-    for (int k = 0; frame_time_60(k) < ms; k++) {
-        int f = frame_time_60(k);
-        int next = frame_time_60(k + 1);
-        if (frame_time_60(k + SEEK_FULL_FRAMES) >= ms || active_set(next) != active_set(f)) {
-            demo_frame(f);
-            // Every shown frame ends in a swap, which flushes the renderer; the
-            // software rasteriser's pixels depend on where flushes fall.
-            glFinish();
-            continue;
-        }
-        for (const Scene& s : timeline)
-            if (s.advance && testaaPos(f, s.interval)) s.advance((float)laskePos(f, s.interval));
-    }
-}
-
-static volatile sig_atomic_t stop_signal = 0;   // SIGINT or SIGTERM once received
-
-static void on_stop_signal(int sig)
-{
-    stop_signal = sig;
-}
 
 // Runs the frame loop in real time from start_ms until quit or the end of the run.
 static void play_loop(int start_ms)
 {
     bool quit = false;
     Uint32 t0 = SDL_GetTicks() - (Uint32)start_ms;
-    while (!quit && !stop_signal) {
+    while (!quit && !demo_stop_signal()) {
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
             if ((event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) || event.type == SDL_QUIT)
@@ -206,38 +31,6 @@ static void play_loop(int start_ms)
         SDL_GL_SwapBuffers();
         if (originalaika > DEMO_LAST_MS) quit = true;
     }
-}
-
-void demo_memory_settings()
-{
-    // Keep freed frame buffers in the process: otherwise the software rasteriser
-    // hands them back to the kernel every frame and draws several times slower.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-}
-
-void demo_memory_warmup()
-{
-    // The renderer's per-frame memory grows scene by scene to about 120 MiB beyond
-    // what start-up leaves, and every first touch of a fresh page costs the frame
-    // that makes it. The chunks are taken here, on the drawing thread, so they come
-    // from the heap the renderer allocates from; another thread touches them during
-    // the opening and frees them, which leaves the pages mapped for reuse.
-    const size_t CHUNK = 8u << 20;                   // below M_MMAP_THRESHOLD: from the heap
-    const int CHUNKS = WARMUP_MIB / 8;
-    std::vector<char*> chunks;
-    for (int i = 0; i < CHUNKS; i++) chunks.push_back(static_cast<char*>(std::malloc(CHUNK)));
-    warmup.stop = false;
-    warmup.thread = std::thread([chunks, CHUNK] {
-        for (char* c : chunks)
-            if (c && !warmup.stop) std::memset(c, 0, CHUNK);
-        for (char* c : chunks) std::free(c);
-    });
-}
-
-int demo_stop_signal()
-{
-    return stop_signal;
 }
 
 int SDL_main(int argc, char** argv)
@@ -273,10 +66,7 @@ int SDL_main(int argc, char** argv)
         std::fprintf(stderr, "quenvale: cannot open a 640x480 OpenGL window: %s\n", window_error());
         return 1;
     }
-    // A signal ends the run like Escape does, so the audio device is released.
-    // Installed over SDL's own handlers, which would turn it into a plain quit.
-    std::signal(SIGINT, on_stop_signal);
-    std::signal(SIGTERM, on_stop_signal);
+    stop_signals_install();
     if (musicflag == 1) sound.init();
     std::atexit(SDL_Quit);
     demo_startup();
@@ -306,5 +96,5 @@ int SDL_main(int argc, char** argv)
 
     demo_shutdown();
     if (musicflag == 1) sound.release();
-    return stop_signal ? 128 + stop_signal : 0;
+    return demo_stop_signal() ? 128 + demo_stop_signal() : 0;
 }

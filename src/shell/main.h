@@ -1,60 +1,6 @@
-// main.h: shell state, the scene timeline and the frame function.
-//
-// A frame is a function of its time in ms plus the state carried from earlier
-// frames (clearcolor, the life automaton, leftover OpenGL state). Everything
-// that draws a frame, in real time or not, goes through demo_frame().
+// main.h: the program's entry and the one switch it keeps for the whole run.
 #pragma once
 
-#include "math/vector.h"
-
-extern Vector clearcolor;           // background colour (r, g, b), white after start-up
-extern int originalaika;            // ms since the clock started, written once per frame
 extern unsigned char musicflag;     // 1: play the music; anything else runs silently
-
-// One row of the timeline: a scene's protocol and its window in ms (both ends inclusive).
-struct Scene {
-    const char* name;
-    void (*init)();
-    void (*draw)(float t);
-    void (*release)();
-    void (*advance)(float t);   // state a skipped frame would have changed, or null
-    int interval[2];
-};
-
-const int SCENE_COUNT = 15;
-extern const Scene timeline[SCENE_COUNT];   // drawing order; the only place scene windows live
-
-const int DEMO_LAST_MS = 299999;   // the loop ends after the first frame past this
-const int DEMO_LENGTH_MS = 300000; // largest time the renderers accept
-
-// Told each start-up step's name and ms: the uploads (each finished with glFinish
-// before the next starts), then the scene builds, which ran beside them.
-typedef void (*StartupStepTimer)(const char* step, double ms);
-// clearcolor, fixed GL state, textures, captions, scene builds (on a second thread).
-void demo_startup(StartupStepTimer timer = nullptr);
-void demo_shutdown();           // scene releases, textures, captions
-// A scene drawn in a frame: its timeline row and its progress.
-struct ActiveScene {
-    int index;
-    float t;
-};
-// The scenes a frame at ms draws, in drawing order; returns how many.
-int timeline_at(int ms, ActiveScene out[SCENE_COUNT]);
-void demo_frame(int ms);        // clear, identity, originalaika = ms, walk the timeline
-// Brings carried state to what a run from 0 at exactly 60 frames per second has
-// just before a frame at ms: steps every skipped frame's scene state and draws
-// the last frame of each stretch of overlapping scenes, so leftover OpenGL state
-// and clearcolor match. Call before the first frame drawn at ms > 0.
-void demo_seek(int ms);
-int frame_time_60(int k);       // time of frame k of a 60 fps run from 0, in whole ms
-
-// The allocator settings every program that draws frames starts with.
-void demo_memory_settings();
-const int WARMUP_MIB = 128;   // heap the real-time player has touched ahead of need, MiB
-// Call once after start-up: touches WARMUP_MIB of heap on another thread and hands it
-// back, so frames later in the run find their memory mapped. For real-time runs only.
-void demo_memory_warmup();
-// The signal (SIGINT or SIGTERM) that asked the run to stop, or 0.
-int demo_stop_signal();
 
 int SDL_main(int argc, char** argv);

@@ -1,7 +1,7 @@
 // options.cpp: command-line parsing; every value is checked before anything opens.
 #include "shell/options.h"
 
-#include "shell/main.h"
+#include "demo/demo.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // screenshot.cpp: back-buffer read-back and PNG output with libpng.
 #include "shell/screenshot.h"
 
-#include "shell/win32.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <png.h>

@@ -1,16 +1,12 @@
-// win32.cpp: window creation, fixed OpenGL state, 2D/3D projection switch.
+// win32.cpp: window creation.
 #include "shell/win32.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-int OPENGL_XRES = 0;
-int OPENGL_YRES = 0;
 Window win;
 
 static std::string last_error;   // SDL's reason for the last failed create()
@@ -47,38 +43,4 @@ void Window::shut()
 const char* window_error()
 {
     return last_error.c_str();
-}
-
-void opengl_setup()
-{
-    glEnable(GL_POINT_SMOOTH);
-    glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
-    glEnable(GL_LINE_SMOOTH);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    glDepthMask(GL_TRUE);
-    glViewport(0, 0, OPENGL_XRES, OPENGL_YRES);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, (double)OPENGL_XRES / (double)OPENGL_YRES, 0.5, 14000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-void perspective2D(float width, float height)
-{
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void perspective3D()
-{
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }

@@ -1,8 +1,5 @@
-// win32.h: the one 640×480 OpenGL window and the screen-space projection switch.
+// win32.h: the one OpenGL window.
 #pragma once
-
-extern int OPENGL_XRES;   // viewport width in pixels, 640 once start-up has run
-extern int OPENGL_YRES;   // viewport height in pixels, 480 once start-up has run
 
 class Window {
 public:
@@ -15,6 +12,3 @@ public:
 extern Window win;        // the one window object
 
 const char* window_error();       // why the last create() failed
-void opengl_setup();              // the fixed OpenGL state and projection held for the whole run
-void perspective2D(float width, float height);   // origin lower left, saves both matrices
-void perspective3D();                            // restores what perspective2D saved

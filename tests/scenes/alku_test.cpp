@@ -1,8 +1,8 @@
 // alku_test.cpp: the opening captions, frame by frame on the white background.
 #include "gl_context.h"
+#include "math/stuff.h"
 #include "render/font.h"
 #include "scenes/alku.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

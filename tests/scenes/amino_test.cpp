@@ -1,12 +1,12 @@
 // The amino-acid chains: build from the shared sequence, counts over time, the beat, state left.
 #include "scenes/amino.h"
 
+#include "demo/demo.h"
 #include "gl_context.h"
-#include "scenes/gl_snapshot.h"
 #include "math/matikka.h"
+#include "math/stuff.h"
 #include "scenes/feedback_capture.h"
-#include "shell/main.h"
-#include "shell/stuff.h"
+#include "scenes/gl_snapshot.h"
 
 #include <GL/gl.h>
 

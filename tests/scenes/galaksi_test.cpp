@@ -2,11 +2,11 @@
 #include "gl_context.h"
 #include "scenes/gl_snapshot.h"
 
+#include "demo/demo.h"
 #include "math/matikka.h"
 #include "render/captions.h"
 #include "render/font.h"
 #include "scenes/galaksi.h"
-#include "shell/main.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -2,10 +2,10 @@
 #include "gl_context.h"
 #include "scenes/gl_snapshot.h"
 
+#include "demo/demo.h"
 #include "math/matikka.h"
 #include "render/texture.h"
 #include "scenes/ihminen.h"
-#include "shell/main.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

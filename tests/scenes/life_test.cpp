@@ -1,12 +1,12 @@
 // The life automaton: start pattern, the wrapping rule, stepping over a run, seeking, state left.
 #include "scenes/life.h"
 
+#include "demo/demo.h"
 #include "gl_context.h"
-#include "scenes/gl_snapshot.h"
-#include "scenes/feedback_capture.h"
 #include "math/matikka.h"
-#include "shell/main.h"
-#include "shell/stuff.h"
+#include "math/stuff.h"
+#include "scenes/feedback_capture.h"
+#include "scenes/gl_snapshot.h"
 
 #include <GL/gl.h>
 

@@ -1,9 +1,9 @@
 // meduusa_test.cpp: the jellyfish — build, body geometry, dimming and departure, frame state.
+#include "demo/demo.h"
 #include "gl_context.h"
 #include "math/matikka.h"
 #include "scenes/gl_snapshot.h"
 #include "scenes/meduusa.h"
-#include "shell/main.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "scenes/gl_snapshot.h"
 
 #include "math/matikka.h"
+#include "math/stuff.h"
 #include "render/texture.h"
 #include "scenes/molekyyli.h"
-#include "shell/stuff.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

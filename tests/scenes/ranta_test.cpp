@@ -2,10 +2,10 @@
 // drawing, and its frames (state left, clearcolor, monolith, sky, the main look).
 #include "scenes/ranta.h"
 
+#include "demo/demo.h"
 #include "gl_context.h"
-#include "scenes/gl_snapshot.h"
 #include "math/matikka.h"
-#include "shell/main.h"
+#include "scenes/gl_snapshot.h"
 #include "shell/win32.h"
 
 #include <GL/gl.h>

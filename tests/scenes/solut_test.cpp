@@ -2,10 +2,10 @@
 #include "scenes/solut.h"
 
 #include "gl_context.h"
-#include "scenes/gl_snapshot.h"
 #include "math/matikka.h"
+#include "math/stuff.h"
 #include "scenes/amino.h"
-#include "shell/stuff.h"
+#include "scenes/gl_snapshot.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

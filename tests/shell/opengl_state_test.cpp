@@ -1,7 +1,7 @@
 // The fixed OpenGL state the demo starts its first frame with, and the 2D/3D switch.
 #include "gl_context.h"
 
-#include "shell/main.h"
+#include "demo/demo.h"
 #include "shell/win32.h"
 
 #include <GL/gl.h>

@@ -1,11 +1,11 @@
 // Start-up: every step runs once, in order, and the scene builds, which run beside
 // the uploads on a second thread, still draw from the one random sequence in
 // timeline order.
+#include "demo/demo.h"
 #include "gl_context.h"
 #include "render/texture.h"
 #include "scenes/evoluutio.h"
 #include "scenes/kukka.h"
-#include "shell/main.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which scenes a frame draws, in which order and with which progress.
-#include "shell/main.h"
+#include "demo/demo.h"
 
 #include <gtest/gtest.h>
 

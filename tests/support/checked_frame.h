@@ -3,7 +3,7 @@
 // test and the sanitizer run, so both cover the same frames.
 #pragma once
 
-#include "shell/main.h"
+#include "demo/demo.h"
 
 #include <GL/gl.h>
 
@@ -27,28 +27,26 @@ inline std::vector<int> scene_sample_times(int per_scene, int first = 0, int las
     return times;
 }
 
-// Draws the frame at ms as demo_frame() does, checking for an OpenGL error after
+// Draws the frame at ms with demo_frame(), checking for an OpenGL error after
 // the clear and after each scene. Returns how many scenes it drew; each error
 // found is appended to `errors` as "scene at ms: 0x0502".
 inline int checked_frame(int ms, std::vector<std::string>& errors)
 {
-    auto check = [&](const char* after) {
-        for (GLenum e; (e = glGetError()) != GL_NO_ERROR;) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%s at %d ms: 0x%04x", after, ms, e);
-            errors.push_back(line);
+    struct Checker : FrameObserver {
+        std::vector<std::string>& errors;
+        int scenes = 0;
+        explicit Checker(std::vector<std::string>& e) : errors(e) {}
+        void after(int scene, int ms) override
+        {
+            if (scene >= 0) scenes++;
+            for (GLenum e; (e = glGetError()) != GL_NO_ERROR;) {
+                char line[96];
+                std::snprintf(line, sizeof line, "%s at %d ms: 0x%04x",
+                              scene < 0 ? "clear" : timeline[scene].name, ms, e);
+                errors.push_back(line);
+            }
         }
-    };
-    glClearColor(clearcolor.x, clearcolor.y, clearcolor.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    originalaika = ms;
-    check("clear");
-    ActiveScene active[SCENE_COUNT];
-    int n = timeline_at(ms, active);
-    for (int i = 0; i < n; i++) {
-        timeline[active[i].index].draw(active[i].t);
-        check(timeline[active[i].index].name);
-    }
-    return n;
+    } checker(errors);
+    demo_frame(ms, &checker);
+    return checker.scenes;
 }

@@ -6,7 +6,7 @@
 //   landbench hash [--from MS] [--to MS] [--step MS]
 //     prints per frame a hash of its colour and depth buffers, frames drawn in order
 //     as a run would; two builds that print the same lines draw the same pictures.
-#include "shell/main.h"
+#include "demo/demo.h"
 #include "shell/win32.h"
 
 #include <GL/gl.h>

@@ -5,7 +5,7 @@
 //   sanitize_run frames N        start-up, N frames across every scene's window in
 //                                timeline order (OpenGL errors counted), shut-down
 //   sanitize_run music FILE      the music file check on FILE and on damaged copies
-#include "shell/main.h"
+#include "demo/demo.h"
 #include "shell/sound.h"
 #include "shell/win32.h"
 #include "support/checked_frame.h"

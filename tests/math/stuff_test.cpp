@@ -1,6 +1,6 @@
 // Timing curves, Sync, and the timeline interval helpers.
-#include "shell/stuff.h"
-#include "shell/sync.h"
+#include "math/stuff.h"
+#include "math/sync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // sync.cpp: Sync, the clamped ramp over an absolute time interval.
-#include "shell/sync.h"
+#include "math/sync.h"
 
-#include "shell/stuff.h"
+#include "math/stuff.h"
 
 Sync::Sync(unsigned int s, unsigned int e)
 {

@@ -1,5 +1,5 @@
 // stuff.cpp: timing curves and timeline interval helpers.
-#include "shell/stuff.h"
+#include "math/stuff.h"
 
 #include "math/matikka.h"
 
