@@ -19,18 +19,18 @@ Texture* render512_1 = nullptr;
 Texture* render512_2 = nullptr;
 Texture* planeetantekstuuri = nullptr;
 
-static const unsigned long OPAQUE_BLACK = 0xFF000000ul;
-static const unsigned long TRANSPARENT = 0x00000000ul;
+static const std::uint32_t OPAQUE_BLACK = 0xFF000000u;
+static const std::uint32_t TRANSPARENT = 0x00000000u;
 
-Texture::Texture(int w, int h, unsigned long* pixels) : width(w), height(h), id(0)
+Texture::Texture(int w, int h, const std::uint32_t* pixels) : width(w), height(h), id(0)
 {
-    data = new unsigned long[(size_t)w * h];
-    std::memcpy(data, pixels, sizeof(unsigned long) * (size_t)w * h);
+    data = new std::uint32_t[(size_t)w * h];
+    std::memcpy(data, pixels, sizeof(std::uint32_t) * (size_t)w * h);
 }
 
 Texture::Texture(int w, int h) : width(w), height(h), id(0)
 {
-    data = new unsigned long[(size_t)w * h];
+    data = new std::uint32_t[(size_t)w * h];
     for (size_t i = 0; i < (size_t)w * h; i++) data[i] = OPAQUE_BLACK;
 }
 
@@ -41,10 +41,6 @@ Texture::~Texture()
 
 void Texture::upload()
 {
-    // OpenGL wants 4 bytes per pixel; unsigned long is 8 on 64-bit targets.
-    unsigned int* rgba = new unsigned int[(size_t)width * height];
-    for (size_t i = 0; i < (size_t)width * height; i++) rgba[i] = (unsigned int)data[i];
-
     glEnable(GL_TEXTURE_2D);
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -57,18 +53,17 @@ void Texture::upload()
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (float)GL_LINEAR);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, (float)GL_LINEAR_MIPMAP_LINEAR);
     }
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    delete[] rgba;
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 4, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data);
 }
 
 // Inverted grey level n (0 white .. 15 near-black), opaque.
-static unsigned long grey(unsigned int n)
+static std::uint32_t grey(unsigned int n)
 {
-    unsigned long g = 255 - 16 * n;
-    return 0xFF000000ul | (g << 16) | (g << 8) | g;
+    std::uint32_t g = 255 - 16 * n;
+    return 0xFF000000u | (g << 16) | (g << 8) | g;
 }
 
-void unpack(const unsigned char* packed, unsigned long* pixels)
+void unpack(const unsigned char* packed, std::uint32_t* pixels)
 {
     for (int i = 0; i < 8192; i++) {
         unsigned char b = packed[i];
@@ -79,9 +74,9 @@ void unpack(const unsigned char* packed, unsigned long* pixels)
 
 void textures_init()
 {
-    unsigned long* disc = new unsigned long[128 * 128];
-    unsigned long* ring = new unsigned long[128 * 128];
-    unsigned long* picture = new unsigned long[128 * 128];
+    std::uint32_t* disc = new std::uint32_t[128 * 128];
+    std::uint32_t* ring = new std::uint32_t[128 * 128];
+    std::uint32_t* picture = new std::uint32_t[128 * 128];
 
     for (int j = -64; j < 64; j++)
         for (int k = -64; k < 64; k++) {
@@ -120,10 +115,10 @@ void textures_init()
     // each a state change and a new draw inside the driver. Sampled as the single
     // textures are (linear, no mipmaps): the halves' borders are transparent, so
     // filtering across the seam reads what wrapping round one picture would.
-    unsigned long* both = new unsigned long[256 * 128];
+    std::uint32_t* both = new std::uint32_t[256 * 128];
     for (int row = 0; row < 128; row++) {
-        std::memcpy(&both[row * 256], &disc[row * 128], 128 * sizeof(unsigned long));
-        std::memcpy(&both[row * 256 + 128], &ring[row * 128], 128 * sizeof(unsigned long));
+        std::memcpy(&both[row * 256], &disc[row * 128], 128 * sizeof(std::uint32_t));
+        std::memcpy(&both[row * 256 + 128], &ring[row * 128], 128 * sizeof(std::uint32_t));
     }
     palluraboth = new Texture(256, 128, both);
     palluraboth->upload();

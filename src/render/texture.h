@@ -4,14 +4,16 @@
 // row in memory is texture coordinate t = 0.
 #pragma once
 
+#include <cstdint>
+
 class Texture {
 public:
     int width;
     int height;
     unsigned int id;          // OpenGL texture name, set by upload()
-    unsigned long* data;      // width × height pixels, owned
+    std::uint32_t* data;      // width × height pixels, owned
 
-    Texture(int width, int height, unsigned long* pixels);   // copies the pixels
+    Texture(int width, int height, const std::uint32_t* pixels);   // copies the pixels
     Texture(int width, int height);                          // opaque black
     ~Texture();                                              // frees pixels, not the GL texture
     void upload();                                           // leaves GL_TEXTURE_2D on and this bound
@@ -30,6 +32,6 @@ extern Texture* planeetantekstuuri;
 extern const unsigned char vauvadata[8192];    // packed 4-bit face picture, top row first
 extern const unsigned char vauvadata2[8192];   // packed 4-bit infant picture, top row first
 
-void unpack(const unsigned char* packed, unsigned long* pixels);   // 8192 bytes -> 16384 pixels
+void unpack(const unsigned char* packed, std::uint32_t* pixels);   // 8192 bytes -> 16384 pixels
 void textures_init();
 void textures_free();

@@ -5,12 +5,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-const unsigned long OPAQUE = 0xFF000000ul;
-const unsigned long CLEAR = 0;
+const std::uint32_t OPAQUE = 0xFF000000u;
+const std::uint32_t CLEAR = 0;
 
 void shared_textures()
 {
@@ -18,7 +19,7 @@ void shared_textures()
     if (!pallura) textures_init();
 }
 
-unsigned long pixel(const Texture* t, int x, int y)
+std::uint32_t pixel(const Texture* t, int x, int y)
 {
     return t->data[y * t->width + x];
 }
@@ -48,7 +49,7 @@ TEST(TextureTest, DiscAndRingBoundaries)
     shared_textures();
     struct Case {
         int x, y;
-        unsigned long disc, ring;
+        std::uint32_t disc, ring;
     } cases[] = {
         {64, 64, OPAQUE, CLEAR},             // centre
         {64 + 25, 64, OPAQUE, CLEAR},        // disc edge
@@ -81,6 +82,7 @@ TEST(TextureTest, DiscAndRingBoundaries)
             ring += in_ring;
         }
     EXPECT_EQ(disc, 1961);   // lattice points within radius 25
+    EXPECT_EQ(ring, 3264);   // lattice points from radius 53 to 62
 }
 
 TEST(TextureTest, UnpackExpandsNibblesHighFirst)
@@ -88,23 +90,23 @@ TEST(TextureTest, UnpackExpandsNibblesHighFirst)
     std::vector<unsigned char> packed(8192, 0);
     packed[0] = 0x0F;
     packed[8191] = 0xA3;
-    std::vector<unsigned long> px(16384, 1);
+    std::vector<std::uint32_t> px(16384, 1);
     unpack(packed.data(), px.data());
-    EXPECT_EQ(px[0], 0xFFFFFFFFul);       // 0: white
-    EXPECT_EQ(px[1], 0xFF0F0F0Ful);       // 15: near-black 15
-    EXPECT_EQ(px[2], 0xFFFFFFFFul);
-    EXPECT_EQ(px[16382], 0xFF5F5F5Ful);   // 10: 255 - 160
-    EXPECT_EQ(px[16383], 0xFFCFCFCFul);   // 3: 255 - 48
+    EXPECT_EQ(px[0], 0xFFFFFFFFu);       // 0: white
+    EXPECT_EQ(px[1], 0xFF0F0F0Fu);       // 15: near-black 15
+    EXPECT_EQ(px[2], 0xFFFFFFFFu);
+    EXPECT_EQ(px[16382], 0xFF5F5F5Fu);   // 10: 255 - 160
+    EXPECT_EQ(px[16383], 0xFFCFCFCFu);   // 3: 255 - 48
 }
 
 TEST(TextureTest, SharedTexturesInUploadOrder)
 {
     shared_textures();
-    std::vector<unsigned long> face(16384);
+    std::vector<std::uint32_t> face(16384);
     unpack(vauvadata, face.data());
-    EXPECT_EQ(std::vector<unsigned long>(kasvot->data, kasvot->data + 16384), face);
+    EXPECT_EQ(std::vector<std::uint32_t>(kasvot->data, kasvot->data + 16384), face);
     unpack(vauvadata2, face.data());
-    EXPECT_EQ(std::vector<unsigned long>(kasvot2->data, kasvot2->data + 16384), face);
+    EXPECT_EQ(std::vector<std::uint32_t>(kasvot2->data, kasvot2->data + 16384), face);
 
     Texture* order[] = {kasvot, kasvot2, pallura, pallura2, render512_0, render512_1, render512_2,
                         planeetantekstuuri};
@@ -142,8 +144,8 @@ TEST(TextureTest, SpritePairHoldsDiscThenRingUnmipmapped)
 TEST(TextureTest, SquarePictureKeepsLinearFilteringAndItsBytes)
 {
     gl_context();
-    std::vector<unsigned long> px(64 * 64, 0xFF000000ul);
-    px[0] = 0xFF3020A0ul;   // red A0, green 20, blue 30, alpha FF
+    std::vector<std::uint32_t> px(64 * 64, 0xFF000000u);
+    px[0] = 0xFF3020A0u;   // red A0, green 20, blue 30, alpha FF
     Texture t(64, 64, px.data());
     px[0] = 0;              // the texture holds its own copy
     t.upload();
@@ -164,7 +166,7 @@ TEST(TextureTest, OtherSizesTakeTheRepeatingMipmappedPath)
 {
     gl_context();
     Texture t(100, 50);
-    for (int i = 0; i < 100 * 50; i++) t.data[i] = 0xFF4080C0ul;
+    for (int i = 0; i < 100 * 50; i++) t.data[i] = 0xFF4080C0u;
     t.upload();
     GLint bound;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
