@@ -32,6 +32,11 @@ TEST(TimingCurves, SaturateArchAndPlateau)
     for (const Case& c : cases)
         EXPECT_EQ(calcSaturate(c.t, c.a, c.b, c.k), c.expected) << c.t << " " << c.a << " " << c.b << " " << c.k;
 
+    // π is the float 3.141592, a little short of π: the arch peaks just after the middle,
+    // so it stands higher at 0.75 than at 0.25 (with true π both give 0.707106769).
+    EXPECT_EQ(calcSaturate(0.25f, 0, 1, 1), 0.70710665f);
+    EXPECT_EQ(calcSaturate(0.75f, 0, 1, 1), 0.707107127f);
+
     // k = 2 holds 1 from x = 1/6 to 5/6.
     EXPECT_LT(calcSaturate(0.16f, 0, 1, 2), 1.0f);
     EXPECT_EQ(calcSaturate(0.17f, 0, 1, 2), 1.0f);

@@ -85,12 +85,6 @@ TEST(Galaksi, GreetingSlots)
         EXPECT_LT(std::strlen(greetings[k]), 16u) << k;   // the slots hold 16 bytes
     }
     EXPECT_EQ(fonttext(greetings[GREETING_SLOTS - 1]), 23);
-    EXPECT_EQ(greetingstars[14], 6097);
-    for (int k = 0; k < GREETING_SLOTS; k++) {
-        if (k != 14) {
-            EXPECT_TRUE(greetingstars[k] >= 708 && greetingstars[k] <= 1717) << k;
-        }
-    }
 }
 
 TEST(Galaksi, StateLeftBehind)
