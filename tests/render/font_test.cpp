@@ -233,3 +233,35 @@ TEST(FontTest, Write3dAddsTheCaptionTwiceInTheCurrentFrame)
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
+
+// The picture stands upright and reads left to right: where the window shows ink, the
+// picture has ink at the same place, and not at the place turned upside down or mirrored.
+TEST(FontTest, WriteShowsThePictureUprightAndUnmirrored)
+{
+    for (int index : {0, 3, 4}) {
+        fresh_frame(0);
+        glColor4f(1, 1, 1, 1);
+        font_write(0, 0, caption_texts[index].key);
+        auto rgb = gl_pixels();
+        const unsigned char* record = caption_pictures[index];
+        const int w = (int)word(record), h = (int)word(record + 4);
+        auto ink = [&](int px, int py) { return record[12 + 3 * (py * w + px)] < 128; };
+        // The caption covers w·0.625 × h·0.625 window pixels from (320, 240) upwards.
+        const int cols = (int)(w * 0.625), rows = (int)(h * 0.625);
+        int upright = 0, flipped = 0, mirrored = 0, inked = 0;
+        for (int r = 0; r < rows; r++)
+            for (int c = 0; c < cols; c++) {
+                bool shown = at(rgb, 320 + c, 240 + rows - 1 - r)[0] < 128;
+                int px = std::min(w - 1, (int)((c + 0.5) / 0.625)), py = std::min(h - 1, (int)((r + 0.5) / 0.625));
+                inked += shown;
+                upright += shown == ink(px, py);
+                flipped += shown == ink(px, h - 1 - py);
+                mirrored += shown == ink(w - 1 - px, py);
+            }
+        ASSERT_GT(inked, 0) << index;
+        const int all = rows * cols;
+        EXPECT_GT(upright, all * 95 / 100) << index;
+        EXPECT_LT(flipped, upright - all / 20) << index;
+        EXPECT_LT(mirrored, upright - all / 20) << index;
+    }
+}

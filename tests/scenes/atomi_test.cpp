@@ -1,5 +1,6 @@
 // Atoms scene: the per-atom reseeded build, the state a draw leaves, and the picture.
 #include "gl_context.h"
+#include "scenes/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 
 #include "math/matikka.h"
@@ -243,5 +244,54 @@ TEST(AtomiFrame, TextbookAtomsOnWhite)
             nearCentre += p[0] != 255 || p[1] != 255 || p[2] != 255;
         }
     EXPECT_GT(nearCentre, 300);  // a1's nucleus sits on the world origin
+    atomi_free();
+}
+
+// The later atoms fade in one after another over their own windows (a2 0.53–0.63, a3
+// 0.58–0.68, a4 0.63–0.73, a5 0.68–0.78, a6 0.73–0.83, a8 0.83–0.93, a9 0.88–0.98). Each
+// drawn atom starts with its orbits, one run of 128 lines per electron in the colour
+// (0, 0, 0, 0.7·alpha); the runs found give which atoms drew, in order, and how faded.
+TEST(AtomiFrame, LaterAtomsFadeInOverTheirOwnWindows)
+{
+    gl_context();
+    textures_init();
+    atomi_init();
+    struct Orbits {
+        int electrons;
+        float alpha;
+    };
+    const struct {
+        float t;
+        std::vector<Orbits> atoms;
+    } cases[] = {
+        {0.52f, {{16, 1}}},
+        {0.6f, {{16, 1}, {3, 0.7f}, {6, 0.2f}}},
+        {0.7f, {{16, 1}, {3, 1}, {6, 1}, {8, 0.7f}, {7, 0.2f}}},
+        {0.8f, {{16, 1}, {3, 1}, {6, 1}, {8, 1}, {7, 1}, {8, 0.7f}}},
+        {0.9f, {{16, 1}, {3, 1}, {6, 1}, {8, 1}, {7, 1}, {8, 1}, {3, 0.7f}, {5, 0.2f}}},
+    };
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-20, 20, -20, 20, -20, 20);   // nothing is clipped away
+    glMatrixMode(GL_MODELVIEW);
+    for (const auto& c : cases) {
+        auto prims = capture_feedback([&] { atomi(c.t); });
+        std::vector<Orbits> found;
+        for (size_t i = 0; i < prims.size();) {
+            size_t j = i;
+            while (j < prims.size() && prims[j].kind == FeedbackPrimitive::Line && prims[j].rgba == prims[i].rgba) j++;
+            if (j - i >= 128) found.push_back({(int)(j - i) / 128, prims[i].rgba[3] / 0.7f});
+            i = std::max(j, i + 1);
+        }
+        ASSERT_EQ(found.size(), c.atoms.size()) << c.t;
+        for (size_t k = 0; k < found.size(); k++) {
+            EXPECT_EQ(found[k].electrons, c.atoms[k].electrons) << c.t << " atom " << k;
+            EXPECT_NEAR(found[k].alpha, c.atoms[k].alpha, 1e-5) << c.t << " atom " << k;
+        }
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
     atomi_free();
 }

@@ -1,6 +1,7 @@
 // DNA scene: the helix arrays, how many steps show, the state a frame leaves, and
 // the picture.
 #include "gl_context.h"
+#include "scenes/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 
 #include "math/matikka.h"
@@ -9,6 +10,7 @@
 #include "scenes/molekyyli.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,5 +133,40 @@ TEST(DnaFrame, TwoHelicesBlueAndRed)
     EXPECT_GT(black, 3000);
     EXPECT_GT(blue, 1000);
     EXPECT_GT(red, 1000);
+    dna_free();
+}
+
+// Each rung is sent as the half at dnapoints[2j] first, then the half at dnapoints[2j + 1];
+// the coloured half is the second on even steps and the first on odd ones, so step 0's
+// colour sits at dnapoints[1] and step 1's at dnapoints[2].
+TEST(DnaFrame, ColouredRungHalfSwapsSidesFromTheSecondPoint)
+{
+    build();
+    glLoadIdentity();
+    glTranslatef(0, 0, -5);
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    auto prims = capture_feedback([] { drawhelix(0.002f, 1, Vector(0.1f, 0.1f, 0.9f)); });
+
+    std::vector<const FeedbackPrimitive*> rungs;
+    for (const FeedbackPrimitive& p : prims)
+        if (p.kind == FeedbackPrimitive::Line && rungs.size() < 4) rungs.push_back(&p);
+    ASSERT_EQ(rungs.size(), 4u);
+    const struct {
+        int point;
+        bool coloured;
+    } expected[4] = {{0, false}, {1, true}, {2, true}, {3, false}};
+    for (int k = 0; k < 4; k++) {
+        const FeedbackPrimitive& line = *rungs[k];
+        EXPECT_FLOAT_EQ(line.rgba[2], expected[k].coloured ? 0.9f : 0.0f) << "half " << k;
+        const Vector& outer = dnapoints[expected[k].point];
+        double x, y, z;
+        gluProject(outer.x, outer.y, outer.z, mv, pr, vp, &x, &y, &z);
+        EXPECT_NEAR(line.xyz[0], x, 0.01) << "half " << k;
+        EXPECT_NEAR(line.xyz[1], y, 0.01) << "half " << k;
+    }
     dna_free();
 }

@@ -1,6 +1,7 @@
 // Molecules scene: the chains the shared sequence builds, growth up to t = 1, the
 // state a frame leaves, and the picture.
 #include "gl_context.h"
+#include "scenes/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 
 #include "math/matikka.h"
@@ -127,5 +128,34 @@ TEST(MolekyyliFrame, DarkRedChainsOfBlackDots)
     EXPECT_GT(white, 640 * 480 / 2);
     EXPECT_GT(black, 2000);
     EXPECT_GT(red, 1000);
+    molekyyli_free();
+}
+
+// The head segments set no colour of their own: chain 0's takes the black of the dots,
+// every later one the dark red of the strip before it. At t = 0.51 each chain i sends its
+// head segment, then k_i − 1 strip segments (no length times 0.51 is near a whole number).
+TEST(MolekyyliFrame, FirstHeadSegmentBlackTheRestDarkRed)
+{
+    build();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-20, 20, -20, 20, -20, 20);   // nothing is clipped away
+    glMatrixMode(GL_MODELVIEW);
+    auto prims = capture_feedback([] { molekyyli(0.51f); });
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    std::vector<const FeedbackPrimitive*> lines;
+    for (const FeedbackPrimitive& p : prims)
+        if (p.kind == FeedbackPrimitive::Line) lines.push_back(&p);
+    int expected = 0;
+    for (int i = 0; i < 30; i++) expected += (int)(kasvustonkoot[i] * 0.51);
+    ASSERT_EQ((int)lines.size(), expected);
+    for (size_t k = 0; k < lines.size(); k++) {
+        EXPECT_FLOAT_EQ(lines[k]->rgba[0], k == 0 ? 0.0f : 0.7f) << "segment " << k;
+        EXPECT_FLOAT_EQ(lines[k]->rgba[3], 1.0f) << "segment " << k;
+    }
     molekyyli_free();
 }
