@@ -79,7 +79,7 @@ void Atomi::draw(float time, float alpha)
         orbit.makeRotation(orbitAngles[i][0], orbitAngles[i][1], orbitAngles[i][2]);
         glBegin(GL_LINES);
         for (int j = 0; j < ORBIT_VERTICES; j++) {
-            double theta = (float)((double)PI2 * j / 255.0);
+            float theta = (float)((double)PI2 * j / 255.0);
             Vector v = Vector((float)std::sin(theta), (float)std::cos(theta), 0) * orbitRadii[i] * orbit * tumble + position;
             glVertex3f(v.x, v.y, v.z);
         }
@@ -96,7 +96,7 @@ void Atomi::draw(float time, float alpha)
     for (int i = 0; i < electronCount; i++) {
         Matrix orbit;
         orbit.makeRotation(orbitAngles[i][0], orbitAngles[i][1], orbitAngles[i][2]);
-        double theta = (float)((double)time * angularSpeeds[i] + phases[i]);
+        float theta = (float)((double)time * angularSpeeds[i] + phases[i]);
         Vector p = Vector((float)std::sin(theta), (float)std::cos(theta), 0) * orbitRadii[i] * orbit * tumble + position;
         billboard(p, right, up, towards, 0.1f);
     }

@@ -79,28 +79,20 @@ void drawhelix(float growth, float alpha, Vector color)
     glLineWidth(2);
     glDisable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
+    const Vector black(0, 0, 0);
     glBegin(GL_LINES);
     for (int j = 0; j < n; j++) {
         Vector p = dnapoints[2 * j];
         Vector q = dnapoints[2 * j + 1];
         Vector m = (p + q) * 0.5f;
-        Vector& coloured = j % 2 == 1 ? p : q;
-        Vector& black = j % 2 == 1 ? q : p;
-        if (j % 2 == 1) {
-            glColor4f(color.x, color.y, color.z, alpha);
-            glVertex3fv(&coloured.x);
-            glVertex3fv(&m.x);
-            glColor4f(0, 0, 0, alpha);
-            glVertex3fv(&black.x);
-            glVertex3fv(&m.x);
-        } else {
-            glColor4f(0, 0, 0, alpha);
-            glVertex3fv(&black.x);
-            glVertex3fv(&m.x);
-            glColor4f(color.x, color.y, color.z, alpha);
-            glVertex3fv(&coloured.x);
-            glVertex3fv(&m.x);
-        }
+        const Vector& pc = j % 2 == 1 ? color : black;
+        const Vector& qc = j % 2 == 1 ? black : color;
+        glColor4f(pc.x, pc.y, pc.z, alpha);
+        glVertex3fv(&p.x);
+        glVertex3fv(&m.x);
+        glColor4f(qc.x, qc.y, qc.z, alpha);
+        glVertex3fv(&q.x);
+        glVertex3fv(&m.x);
     }
     glEnd();
 

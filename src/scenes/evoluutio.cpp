@@ -87,11 +87,11 @@ static void compute_wind(WindJob& j)
     float alpha = 0;
     for (int k = 0; k < EVO_STREAKS; k++) {
         // Each streak wraps from end to start where its weight sin(π·u) is 0.
-        float u = (float)((double)k / EVO_STREAKS) + j.phase;
+        float u = (float)((double)k / EVO_STREAKS + j.phase);
         if (u > 1.0f) u -= 1.0f;
         const WindStreak& w = tuuli[k];
-        float weight = (float)std::sin((double)PI * u) * j.F * j.W;
-        alpha = weight * w.strength * 0.8f;
+        float weight = (float)((double)(float)std::sin((double)PI * u) * j.F * j.W);
+        alpha = (float)((double)weight * w.strength * 0.8);
         if (alpha == 0.0f) continue;
         Vector P = lerpVector(w.start, w.end, u);
         windpos[2 * drawn] = P;
@@ -251,11 +251,11 @@ Vector tuulifunktio(Vector p, float s)
     const float T = (float)(4.2 * s);
     const double y7 = (float)(7.0 * y);
     const double T3 = (float)(3.0 * T);
-    const double T5 = (float)(5.0 * T);
+    const double T5 = (float)(5.0 * T);   // rounded in x′ only
     return Vector((float)(std::cos(0.7 * (5.0 * x + y7) + T5) + std::sin(6.0 * T + 0.7 * (8.0 * x))),
                   (float)(std::cos(0.7 * (7.0 * x + 5.0 * y + 0.4 * y * z) + T3) +
                           std::sin(4.0 * T + 0.7 * (5.5 * z + 4.0 * y))),
-                  (float)(std::cos(3.0 * T + 0.7 * (6.0 * x + y7)) + std::sin(0.7 * (12.0 * y + 11.0 * z) + T5)));
+                  (float)(std::cos(3.0 * T + 0.7 * (6.0 * x + y7)) + std::sin(0.7 * (12.0 * y + 11.0 * z) + 5.0 * T)));
 }
 
 void evoluutio(float t)
@@ -311,7 +311,7 @@ void evoluutio(float t)
     glColor4fv(&stripcol[4 * (STRIP_VERTICES - 1)]);
 
     if (A > 0) {
-        for (int n = 0; n < GRID_POINTS; n++) groundcol[4 * n + 3] = F * evogridalpha[n] * A;
+        for (int n = 0; n < GRID_POINTS; n++) groundcol[4 * n + 3] = (float)((double)F * evogridalpha[n] * A);
         glVertexPointer(3, GL_FLOAT, sizeof(Vector), groundcorners);
         glColorPointer(4, GL_FLOAT, 0, groundcol);
         glDrawElements(GL_QUADS, 4 * groundquadcount, GL_UNSIGNED_SHORT, groundquads);
@@ -349,8 +349,8 @@ void evoluutio(float t)
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_DEPTH_TEST);
         glPointSize(3);
-        const int shown = (int)(M * 2000.0f * 6.0f);
-        for (int q = 0; q < shown; q++) berrycol[4 * q + 3] = M * marjaalpha[q] * 0.6f * F;
+        const int shown = (int)((double)M * 2000.0 * 6.0);
+        for (int q = 0; q < shown; q++) berrycol[4 * q + 3] = (float)((double)M * marjaalpha[q] * 0.6 * F);
         glVertexPointer(3, GL_FLOAT, sizeof(Vector), marjapos);
         glColorPointer(4, GL_FLOAT, 0, berrycol);
         glDrawArrays(GL_POINTS, 0, shown);

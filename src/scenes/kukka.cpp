@@ -113,7 +113,7 @@ void kukka_init()
             // Scattered over a disc of radius 1.2: angle first, then distance.
             float r1 = randFloat();
             float r2 = randFloat();
-            float a = 2.0f * 3.141592f * r1;
+            float a = PI2 * r1;
             f.position = ground_direction(a) * r2 * 1.2f;
         } else {
             // Along a winding path in index order, then scattered by up to 0.25:
@@ -156,7 +156,7 @@ void kukka_init()
         f.stamenCount = (int)(11.0 * randFloat()) + 10;
         f.stamens = new Vector[2 * f.stamenCount];
         for (int j = 0; j < f.stamenCount; j++) {
-            float a = 2.0f * 3.141592f * randFloat();
+            float a = PI2 * randFloat();
             Vector dir = ground_direction(a);
             f.stamens[2 * j] = dir * 0.01f;
             float rho = (float)(0.01 + 0.02 * randFloat());

@@ -101,7 +101,7 @@ static bool greenready[GREEN_WAVES];
 // Ring of n vertices with wave number waves at radius r; the last vertex meets the first.
 static void ring_offsets(int n, int waves, float r, float t, Vector* out)
 {
-    double step = 6.283184 / (n - 1);
+    double step = (double)PI2 / (n - 1);
     float phi = 0;
     for (int k = 0; k < n; k++) {
         double wobble = 1.0 + std::sin((1.0 + t) * waves * (double)PI2 * k / (n - 1));

@@ -139,6 +139,10 @@ TEST_F(EvoluutioBuilt, BerryClustersSpreadOutAndFade)
     for (int k : kinds) EXPECT_NEAR(k / 12000.0, 1 / 3.0, 0.02);
 }
 
+// Values worked out from the field's rule: 7y in x′ and z′, 3T in y′ and 5T in x′ rounded to
+// float, 5T in z′ not. The last case tells every one of those roundings apart: rounding 5T in
+// z′ gives z′ 0.748682857, leaving 7y unrounded 0.748683155, leaving 3T unrounded y′ 1.84416831,
+// leaving 5T in x′ unrounded x′ 0.396027952.
 TEST(Evoluutio, WindFieldValues)
 {
     struct Case {
@@ -147,15 +151,35 @@ TEST(Evoluutio, WindFieldValues)
         Vector want;
     } cases[] = {
         {Vector(0, 0, 0), 0.0f, Vector(1, 1, 1)},
-        {Vector(0.1f, 0.2f, -0.3f), 0.5f, Vector(1.30028367f, 1.37044716f, -0.277284056f)},
-        {Vector(-1.5f, 0.3f, 2.0f), 4.0f, Vector(-0.852714062f, 1.29462278f, 0.966623366f)},
+        {Vector(0.1f, 0.2f, -0.3f), 0.5f, Vector(1.30028367f, 1.37044716f, -0.277283639f)},
+        {Vector(-1.5f, 0.3f, 2.0f), 4.0f, Vector(-0.852714062f, 1.29462278f, 0.966622651f)},
+        {Vector(-1.57f, 0.09f, -0.78f), 3.624f, Vector(0.396026164f, 1.84416938f, 0.748683214f)},
     };
     for (const Case& c : cases) {
         Vector v = tuulifunktio(c.p, c.s);
-        EXPECT_NEAR(v.x, c.want.x, 2e-6);
-        EXPECT_NEAR(v.y, c.want.y, 2e-6);
-        EXPECT_NEAR(v.z, c.want.z, 2e-6);
+        EXPECT_EQ(v.x, c.want.x) << c.s;
+        EXPECT_EQ(v.y, c.want.y) << c.s;
+        EXPECT_EQ(v.z, c.want.z) << c.s;
     }
+}
+
+// At t = 0.742 (210776 ms) M is 0.20999999, so 12000·M is 2519.9999 and 2519 berries show;
+// multiplied out in float the product rounds up to 2520.
+TEST_F(EvoluutioFrame, BerryCountTruncatesTheExactProduct)
+{
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-50, 50, -50, 50, -50, 50);   // nothing is clipped away
+    glMatrixMode(GL_MODELVIEW);
+    auto prims = capture_feedback([] {
+        glLoadIdentity();
+        evoluutio(0.742f);
+    });
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(count_kind(prims, FeedbackPrimitive::Point), 2519);
 }
 
 TEST_F(EvoluutioFrame, LeavesItsStateThroughTheScene)
