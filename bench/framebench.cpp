@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--to")) to = std::atoi(argv[i + 1]);
     }
 
-    if (!win.create(false)) {
+    if (!win.create()) {
         std::fprintf(stderr, "framebench: cannot open a 640x480 OpenGL window: %s\n", window_error());
         return 1;
     }

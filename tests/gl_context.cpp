@@ -18,15 +18,14 @@ void gl_context()
 {
     static bool open = false;
     if (open) return;
-    if (!win.create(false)) {
+    if (!win.create()) {
         std::fprintf(stderr, "no OpenGL window: %s\n", window_error());
         std::abort();
     }
     std::atexit(SDL_Quit);
     // Runs before SDL_Quit: the rasteriser's threads must be idle when the window goes.
     std::atexit([] { glFinish(); });
-    OPENGL_XRES = 640;
-    OPENGL_YRES = 480;
+    view_set_output(640, 480);
     opengl_setup();
     open = true;
 }

@@ -51,6 +51,8 @@ const Scene timeline[SCENE_COUNT] = {
     SCENE(galaksi, 278500, 299500, nullptr),     //  4:38.5 – 4:59.5
 };
 
+static void keep_start_state();
+
 void demo_startup(StartupStepTimer timer)
 {
     using Clock = std::chrono::steady_clock;
@@ -58,8 +60,7 @@ void demo_startup(StartupStepTimer timer)
         return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     };
     clearcolor = Vector(1, 1, 1);
-    OPENGL_XRES = 640;
-    OPENGL_YRES = 480;
+    view_set_output(OUTPUT_XRES, OUTPUT_YRES);   // the picture's place in the size the shell chose
 
     // The scene builds touch no OpenGL state and nothing the uploads write, so they
     // run on a second core while this thread uploads the textures and captions.
@@ -90,6 +91,29 @@ void demo_startup(StartupStepTimer timer)
     builds.join();
     if (timer)
         for (int i = 0; i < SCENE_COUNT; i++) timer(timeline[i].name, build_ms[i]);
+    keep_start_state();
+}
+
+// What start-up leaves, for demo_rewind(): the automaton's start, and the OpenGL
+// state, kept on the attribute stacks below anything a frame pushes.
+static LifeState life_at_start;
+
+static void keep_start_state()
+{
+    life_at_start = life_save();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+}
+
+void demo_rewind()
+{
+    glPopClientAttrib();
+    glPopAttrib();
+    keep_start_state();
+    // The matrices are not attributes: start-up left the fixed projection and identities.
+    view_apply();
+    clearcolor = Vector(1, 1, 1);
+    life_restore(life_at_start);
 }
 
 // The warm-up's thread; stopped and joined at shut-down, or at exit if a run ends
@@ -105,6 +129,22 @@ static struct Warmup {
     ~Warmup() { finish(); }
 } warmup;
 
+void demo_context_remade(int ms)
+{
+    LifeState life = life_save();
+    Vector colour = clearcolor;
+    opengl_setup();
+    textures_init();
+    font_init();
+    keep_start_state();
+    // The seek replays from the start's carried state, then the run's own comes back.
+    clearcolor = Vector(1, 1, 1);
+    life_restore(life_at_start);
+    demo_seek(ms);
+    clearcolor = colour;
+    life_restore(life);
+}
+
 void demo_shutdown()
 {
     warmup.finish();
@@ -115,8 +155,7 @@ void demo_shutdown()
 
 void demo_frame(int ms, FrameObserver* observer)
 {
-    glClearColor(clearcolor.x, clearcolor.y, clearcolor.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    view_clear(clearcolor);
     glLoadIdentity();
     originalaika = ms;
     if (observer) observer->after(-1, ms);

@@ -52,6 +52,14 @@ void demo_frame(int ms, FrameObserver* observer = nullptr);
 // and clearcolor match. Call before the first frame drawn at ms > 0.
 void demo_seek(int ms);
 int frame_time_60(int k);       // time of frame k of a 60 fps run from 0, in whole ms
+// Puts back everything start-up left, so that the next frame drawn is as the
+// first frame of the run would be: the carried state and the OpenGL state the
+// scenes change. For a run that starts again from 0.
+void demo_rewind();
+// The OpenGL context was made anew (a new window): uploads the textures and
+// captions again and brings the OpenGL state the scenes leave to what a run has
+// just before a frame at ms. The carried state outside OpenGL stays as it is.
+void demo_context_remade(int ms);
 
 // The allocator settings every program that draws frames starts with.
 void demo_memory_settings();

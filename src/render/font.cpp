@@ -40,6 +40,7 @@ static unsigned int record_word(const unsigned char* p)
 
 void font_init()
 {
+    font_inc = 0;   // a second upload (into a new context) fills the table afresh
     for (int i = 0; i < CAPTION_COUNT; i++) {
         const unsigned char* record = caption_pictures[i];
         font_texture(record + 12, record_word(record), record_word(record + 4));

@@ -71,7 +71,7 @@ void amino(float t)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
-    glLineWidth(1);
+    line_width(1);
 
     // 0.8 outside the window; three swings that die out linearly inside it.
     float v = aminosync->getVal((unsigned int)originalaika);
@@ -102,7 +102,7 @@ void amino(float t)
         glEnd();
 
         glColor4f(0.7f, 0.3f, 0.3f, dotAlpha);
-        glPointSize(2);
+        point_size(2);
         glBegin(GL_POINTS);
         for (int j = 0; j < shown; j++) {
             Vector q = aminodata1[i][j] * scale;

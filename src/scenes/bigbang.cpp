@@ -4,6 +4,7 @@
 
 #include "math/matikka.h"
 #include "math/stuff.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -49,7 +50,7 @@ void bigbang(float t)
     glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0, 0, 0, alpha);
-    glPointSize((float)(2.5 + 1.5 * (float)std::sin((double)PI * p)));   // 4 at p = 0.5
+    point_size((float)(2.5 + 1.5 * (float)std::sin((double)PI * p)));   // 4 at p = 0.5
 
     glBegin(GL_POINTS);
     for (int i = 0; i < BIGBANG_POINTS; i++) {

@@ -6,6 +6,7 @@
 #include "math/stuff.h"
 #include "render/primitives.h"
 #include "render/texture.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 
@@ -76,7 +77,7 @@ void drawhelix(float growth, float alpha, Vector color)
 
     // Rungs: each half runs from its backbone point to the axis; the coloured half
     // swaps sides at every step.
-    glLineWidth(2);
+    line_width(2);
     glDisable(GL_TEXTURE_2D);
     glDepthMask(GL_TRUE);
     const Vector black(0, 0, 0);

@@ -6,6 +6,7 @@
 #include "math/matikka.h"
 #include "math/stuff.h"
 #include "render/primitives.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -297,7 +298,7 @@ void evoluutio(float t)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
-    glLineWidth(1.5f);
+    line_width(1.5f);
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -327,7 +328,7 @@ void evoluutio(float t)
     }
 
     if (W > 0) {
-        glLineWidth(1);
+        line_width(1);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDisable(GL_DEPTH_TEST);
@@ -344,11 +345,11 @@ void evoluutio(float t)
     }
 
     if (M > 0) {
-        glLineWidth(1);
+        line_width(1);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_DEPTH_TEST);
-        glPointSize(3);
+        point_size(3);
         const int shown = (int)((double)M * 2000.0 * 6.0);
         for (int q = 0; q < shown; q++) berrycol[4 * q + 3] = (float)((double)M * marjaalpha[q] * 0.6 * F);
         glVertexPointer(3, GL_FLOAT, sizeof(Vector), marjapos);

@@ -6,6 +6,7 @@
 #include "math/stuff.h"
 #include "render/captions.h"
 #include "render/font.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -94,7 +95,7 @@ void galaksi(float t)
         cb = (int)(GALAKSI_STARS2 * (double)s);
     }
 
-    glPointSize(3.0f);
+    point_size(3.0f);
     glBegin(GL_POINTS);
     for (int i = 0; i < cf; i++) {
         // A twinkle wave runs along the index.
@@ -104,7 +105,7 @@ void galaksi(float t)
     }
     glEnd();
 
-    glPointSize(5.0f);
+    point_size(5.0f);
     glBegin(GL_POINTS);
     for (int i = 0; i < cb; i++) {
         double twinkle = 0.4 * std::sin(30.0 * T + 170.0 * i / GALAKSI_STARS2) + 0.8;

@@ -6,6 +6,7 @@
 #include "math/matrix.h"
 #include "math/stuff.h"
 #include "render/texture.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -60,7 +61,7 @@ void ihminen(float t)
               5.0 * T + 3.6 + 10000.0 * std::pow(T, 8.0), 0.0, 2.0 * T,
               0.0, 0.7 * std::cos((double)w), 0.7 * std::sin((double)w));
 
-    glLineWidth(1.0f);
+    line_width(1.0f);
 
     // The pictures rise 7 units into place over the first 4 % of the scene.
     float rise = calcPosFloat(t, 0.0f, 0.04f);
@@ -110,7 +111,7 @@ void ihminen(float t)
     }
 
     // The points neither rise nor move; only they meet the depth test.
-    glPointSize(3.0f);
+    point_size(3.0f);
     glColor4f(1.0f, 1.0f, 1.0f, (float)(0.3 * s));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_DEPTH_TEST);

@@ -6,6 +6,7 @@
 #include "math/beziercurve.h"
 #include "math/matikka.h"
 #include "math/stuff.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -184,7 +185,7 @@ void Flower::draw(float growth, float alpha)
     if (growth <= 0.0001f || growth >= 0.9999f) return;
 
     const float stemalpha = alpha * s;
-    glLineWidth(1);
+    line_width(1);
     glEnable(GL_BLEND);
     glBegin(GL_LINES);
     glColor4f(1, 1, 1, stemalpha);
@@ -321,7 +322,7 @@ void kukka(float t)
         // A flower wholly off screen draws no pixel and no depth; the state it
         // would have left is set instead.
         if (view.outside(f.position + Vector(0, -0.4f, 0), f.position, f.reach)) {
-            glLineWidth(1);
+            line_width(1);
             glColor4f(0.9f, 0.7f, 0.2f, alpha);
             continue;
         }

@@ -5,10 +5,12 @@
 
 #include "math/matikka.h"
 #include "math/stuff.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstring>
 
 const int LIFE_CELLS = LIFE_W * LIFE_H;
 const float GENERATION = 0.0625f;   // progress between generation steps
@@ -34,6 +36,28 @@ void life_init()
         life2[i] = 0;
         life1[i] = (int)(3.0 * randFloat()) == 0 ? 1 : 0;
     }
+}
+
+LifeState life_save()
+{
+    LifeState s;
+    std::memcpy(s.grid1, life1, sizeof s.grid1);
+    std::memcpy(s.grid2, life2, sizeof s.grid2);
+    s.active2 = active == life2;
+    s.filterfrom1to2 = filterfrom1to2;
+    s.lifeframestart = lifeframestart;
+    s.lifecurrentframepassed = lifecurrentframepassed;
+    return s;
+}
+
+void life_restore(const LifeState& s)
+{
+    std::memcpy(life1, s.grid1, sizeof s.grid1);
+    std::memcpy(life2, s.grid2, sizeof s.grid2);
+    active = s.active2 ? life2 : life1;
+    filterfrom1to2 = s.filterfrom1to2;
+    lifeframestart = s.lifeframestart;
+    lifecurrentframepassed = s.lifecurrentframepassed;
 }
 
 const unsigned char* life_active()
@@ -165,7 +189,7 @@ void lifeotus(int x, int y, float pulse, float t, float fade, Vector& pos)
     }
     glEnd();
 
-    glPointSize(1.5f);
+    point_size(1.5f);
     glBegin(GL_POINTS);
     glColor4f(0.02f, 0.2f, 0.07f, alpha);
     for (int k = 0; k < 20; k++) {

@@ -23,6 +23,18 @@ void life_free();
 // life(t) calls it first; a renderer that skips frames calls it for each skipped one.
 void life_advance(float t);
 
+// Everything the automaton carries from frame to frame, to put back later.
+struct LifeState {
+    unsigned char grid1[LIFE_W * LIFE_H];
+    unsigned char grid2[LIFE_W * LIFE_H];
+    bool active2;   // the grid drawn is life2
+    bool filterfrom1to2;
+    float lifeframestart;
+    float lifecurrentframepassed;
+};
+LifeState life_save();
+void life_restore(const LifeState& state);
+
 // The grid last written (life2, all zero, until the first step).
 const unsigned char* life_active();
 // Cell (x, y) of a grid, wrapping columns -1 and 50 to 49 and 0, rows -1 and 40 to 39 and 0.

@@ -346,7 +346,7 @@ void meduusa(float t)
     glPushMatrix();
     glRotatef((float)(30.0 * t), 1, 1, 1);
     glTranslatef(0, t, 0);
-    glPointSize(3);
+    point_size(3);
     glColor4f(0, 0, 0, speckalpha);
     draw_specks(kelluvat);
     glPopMatrix();
@@ -354,7 +354,7 @@ void meduusa(float t)
     glPushMatrix();
     glRotatef((float)(-20.0 * t), 0.4f, -0.7f, 0.6f);
     glTranslatef(0, (float)(0.8 * t), 0);
-    glPointSize(2);
+    point_size(2);
     draw_specks(kelluvat2);
     glPopMatrix();
 
@@ -362,7 +362,7 @@ void meduusa(float t)
     glPushMatrix();
     glRotatef((float)(-20.0 * t), 0.4f, -0.7f, 0.6f);
     glTranslatef(0, (float)(0.8 * t), 0);
-    glLineWidth(1);
+    line_width(1);
     glColor4f(0, 0, 0, (float)((double)fade * 0.45 * late));
     float turn = (float)(t + 0.1);
     Vector half(0, 0.025f, 0);

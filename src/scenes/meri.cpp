@@ -6,6 +6,7 @@
 #include "math/stuff.h"
 #include "render/primitives.h"
 #include "render/texture.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -165,7 +166,7 @@ static void draw_plants(int m)
         const int* last = plantorder + groupstart[g + 1];
         int grown = (int)(std::lower_bound(first, last, m) - first);
         if (grown == 0) continue;
-        glLineWidth(groupwidth[g]);
+        line_width(groupwidth[g]);
         glDrawElements(GL_LINES, grown * perplant, GL_UNSIGNED_SHORT, plantsegments + groupstart[g] * perplant);
     }
     glDisableClientState(GL_COLOR_ARRAY);
@@ -252,7 +253,7 @@ void meri(float t)
         billboard(pos, right, up, forward, 0.04f);
     }
 
-    glLineWidth(1);
+    line_width(1);
 }
 
 void meri_free()

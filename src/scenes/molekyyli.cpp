@@ -6,6 +6,7 @@
 #include "math/stuff.h"
 #include "render/primitives.h"
 #include "render/texture.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 
@@ -65,7 +66,7 @@ void molekyyli(float t)
     float fade = calcSaturate(t, 0, 1, 7);
 
     glLoadIdentity();
-    glLineWidth(1);
+    line_width(1);
     glTranslatef(0, 0, -5);
     glRotatef((float)(100.0 * t), 1, 1, 0.2f);
 

@@ -2,6 +2,7 @@
 #include "scenes/rantaobjects.h"
 
 #include "math/stuff.h"
+#include "render/view.h"
 
 #include <GL/gl.h>
 
@@ -55,7 +56,7 @@ void Talo::draw(float t, float s)
         vertex(bottom);
         vertex(top);
         glEnd();
-        glPointSize((float)(2.5 * p));
+        point_size((float)(2.5 * p));
         glBegin(GL_POINTS);
         vertex(top);
         glEnd();

@@ -5,6 +5,7 @@
 
 #include "math/matikka.h"
 #include "math/stuff.h"
+#include "render/view.h"
 #include "scenes/amino.h"
 
 #include <GL/gl.h>
@@ -85,7 +86,7 @@ void solut(float t)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    glLineWidth(1);
+    line_width(1);
     glDisable(GL_TEXTURE_2D);
 
     for (int i = 0; i < solucount; i++) {

@@ -79,6 +79,11 @@ bool capture_check(const CaptureSettings& s, std::string& error)
         error = dir + ": cannot write into this folder";
         return false;
     }
+    if (!folder && (OUTPUT_XRES % 2 || OUTPUT_YRES % 2)) {
+        error = "a video needs an even width and height (H.264 in 4:2:0); --size " + std::to_string(OUTPUT_XRES) + "x" +
+                std::to_string(OUTPUT_YRES) + " is not";
+        return false;
+    }
     if (!folder && find_on_path("ffmpeg").empty()) {
         error = "ffmpeg is not installed (Debian package: ffmpeg); it is needed to write " + s.path;
         return false;
@@ -196,9 +201,10 @@ static bool start_ffmpeg(const CaptureSettings& s, const std::string& wav, const
 {
     bool mp4 = ends_with(s.path, ".mp4");
     std::string fps = std::to_string(s.fps);
+    std::string size = std::to_string(OUTPUT_XRES) + "x" + std::to_string(OUTPUT_YRES);
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", "640x480", "-framerate", fps, "-i", "pipe:0",
+        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", fps, "-i", "pipe:0",
         "-i", wav,
         "-map", "0:v", "-map", "1:a",
         "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
@@ -291,11 +297,11 @@ int capture_run(const CaptureSettings& s)
             break;
         }
         demo_frame(capture_frame_time(s, k));
-        std::vector<unsigned char> rgb = read_frame_rgb(640, 480);
+        std::vector<unsigned char> rgb = read_frame_rgb(OUTPUT_XRES, OUTPUT_YRES);
         if (folder) {
             char name[32];
             std::snprintf(name, sizeof name, "frame_%06ld.png", k);
-            if (!write_png((s.path + name).c_str(), 640, 480, rgb.data(), error)) {
+            if (!write_png((s.path + name).c_str(), OUTPUT_XRES, OUTPUT_YRES, rgb.data(), error)) {
                 std::fprintf(stderr, "\nquenvale: %s%s: %s\n", s.path.c_str(), name, error.c_str());
                 ok = false;
             }

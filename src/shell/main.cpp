@@ -4,11 +4,13 @@
 #include "demo/demo.h"
 #include "shell/capture.h"
 #include "shell/options.h"
+#include "shell/present.h"
 #include "shell/screenshot.h"
 #include "shell/sound.h"
 #include "shell/stop.h"
 #include "shell/win32.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,20 +18,45 @@
 
 unsigned char musicflag = 1;
 
-// Runs the frame loop in real time from start_ms until quit or the end of the run.
-static void play_loop(int start_ms)
+// Switches between the window and the whole screen while playing at ms.
+static void toggle_fullscreen(Presenter& presenter, bool native, int ms)
+{
+    bool context_lost = false;
+    if (!win.set_fullscreen(!win.fullscreen(), context_lost))
+        std::fprintf(stderr, "quenvale: cannot switch the screen mode: %s\n", window_error());
+    presenter.configure(win.width(), win.height(), native);
+    if (context_lost) {
+        presenter.forget();
+        demo_context_remade(ms);
+    }
+}
+
+// Runs the frame loop in real time from start_ms until quit, or the end of the
+// run unless it loops.
+static void play_loop(const Options& opt, Presenter& presenter, Sound& sound)
 {
     bool quit = false;
-    Uint32 t0 = SDL_GetTicks() - (Uint32)start_ms;
+    Uint32 t0 = SDL_GetTicks() - (Uint32)opt.start;
     while (!quit && !demo_stop_signal()) {
         SDL_Event event;
         if (SDL_PollEvent(&event)) {
             if ((event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) || event.type == SDL_QUIT)
                 quit = true;
+            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_f)
+                toggle_fullscreen(presenter, opt.native, (int)(SDL_GetTicks() - t0));
         }
         demo_frame((int)(SDL_GetTicks() - t0));
-        SDL_GL_SwapBuffers();
-        if (originalaika > DEMO_LAST_MS) quit = true;
+        presenter.show();
+        if (originalaika > DEMO_LAST_MS) {
+            if (!opt.loop) {
+                quit = true;
+            } else {
+                // The next round starts as the first did: from start-up's state, with the music.
+                demo_rewind();
+                t0 = SDL_GetTicks();
+                if (musicflag == 1) sound.play(0);
+            }
+        }
     }
 }
 
@@ -47,6 +74,9 @@ int SDL_main(int argc, char** argv)
         std::fputs(options_help(), stdout);
         return 0;
     }
+    // Captures and single frames are drawn at --size; the player's window takes
+    // --size too, or the whole screen, and the presenter decides.
+    view_set_output(opt.width, opt.height);
     CaptureSettings capture;
     if (!opt.capture.empty()) {
         capture.path = opt.capture;
@@ -62,10 +92,25 @@ int SDL_main(int argc, char** argv)
     if (opt.no_music || opt.frame >= 0 || !opt.capture.empty()) musicflag = 0;
 
     Sound sound;
-    if (!win.create(false)) {
-        std::fprintf(stderr, "quenvale: cannot open a 640x480 OpenGL window: %s\n", window_error());
+    WindowMode mode;
+    mode.width = opt.width;
+    mode.height = opt.height;
+    mode.fullscreen = opt.fullscreen;
+    mode.vsync = opt.vsync;
+    if (!win.create(mode)) {
+        std::fprintf(stderr, "quenvale: cannot open a %dx%d OpenGL window: %s\n", opt.width, opt.height, window_error());
         return 1;
     }
+    GLint largest[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    if (win.width() > largest[0] || win.height() > largest[1]) {
+        std::fprintf(stderr, "quenvale: --size: %dx%d is larger than this OpenGL allows (%dx%d)\n", win.width(),
+                     win.height(), largest[0], largest[1]);
+        return 2;
+    }
+    Presenter presenter;
+    bool playing = opt.frame < 0 && opt.capture.empty();
+    if (playing) presenter.configure(win.width(), win.height(), opt.native);
     stop_signals_install();
     if (musicflag == 1) sound.init();
     std::atexit(SDL_Quit);
@@ -92,7 +137,7 @@ int SDL_main(int argc, char** argv)
     demo_memory_warmup();
     if (opt.start > 0) demo_seek(opt.start);
     if (musicflag == 1) sound.play(opt.start);
-    play_loop(opt.start);
+    play_loop(opt, presenter, sound);
 
     demo_shutdown();
     if (musicflag == 1) sound.release();

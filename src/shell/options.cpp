@@ -19,6 +19,13 @@ const char* options_help()
            "                       (through ffmpeg), or to numbered PNG frames and music.wav in FOLDER/\n"
            "  --fps N              frames per second of a capture, 1 to 240 (default 60)\n"
            "  --end MS             end a capture at MS milliseconds (default 300000); --start sets its start\n"
+           "  --size WxH           the window, the PNG of --frame or the frames of --capture (default 640x480);\n"
+           "                       the 4:3 picture fills the largest centred 4:3 part, black bars the rest\n"
+           "  --fullscreen         play on the whole screen at the desktop's size (F switches while playing)\n"
+           "  --native             draw at the window's size even on a software renderer, which\n"
+           "                       otherwise draws 640x480 and scales it up\n"
+           "  --no-vsync           do not wait for the display's refresh to show a frame\n"
+           "  --loop               start again from the beginning at the end\n"
            "  --help               show this text\n"
            "\n"
            "Times run from 0 to 300000. Escape or closing the window ends the demo.\n";
@@ -40,6 +47,31 @@ static bool parse_ms(const char* name, const char* text, int& value, std::string
         return false;
     }
     value = (int)v;
+    return true;
+}
+
+// WxH with each side digits only, at least MIN_WIDTH × MIN_HEIGHT. The upper limit
+// is the OpenGL driver's and is checked once the window is open.
+static bool parse_size(const char* text, int& width, int& height, std::string& error)
+{
+    std::string t = text ? text : "";
+    size_t x = t.find('x');
+    auto number = [](const std::string& digits, int& v) {
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+        v = std::atoi(digits.c_str());
+        return true;
+    };
+    int w = 0, h = 0;
+    if (x == std::string::npos || !number(t.substr(0, x), w) || !number(t.substr(x + 1), h)) {
+        error = "--size: '" + t + "' is not a size such as 1280x960";
+        return false;
+    }
+    if (w < MIN_WIDTH || h < MIN_HEIGHT) {
+        error = "--size: " + t + " is smaller than " + std::to_string(MIN_WIDTH) + "x" + std::to_string(MIN_HEIGHT);
+        return false;
+    }
+    width = w;
+    height = h;
     return true;
 }
 
@@ -76,6 +108,17 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             }
             opt.capture = next;
             i++;
+        } else if (!std::strcmp(a, "--size")) {
+            if (!parse_size(next, opt.width, opt.height, error)) return false;
+            i++;
+        } else if (!std::strcmp(a, "--fullscreen")) {
+            opt.fullscreen = true;
+        } else if (!std::strcmp(a, "--native")) {
+            opt.native = true;
+        } else if (!std::strcmp(a, "--no-vsync")) {
+            opt.vsync = false;
+        } else if (!std::strcmp(a, "--loop")) {
+            opt.loop = true;
         } else if (!std::strcmp(a, "--out")) {
             if (!next || !*next) {
                 error = "--out needs a file name";
@@ -98,6 +141,10 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
     }
     if (opt.capture.empty() && (opt.end >= 0 || opt.fps != 60)) {
         error = "--fps and --end are only used with --capture";
+        return false;
+    }
+    if ((opt.frame >= 0 || !opt.capture.empty()) && (opt.fullscreen || opt.native || !opt.vsync || opt.loop)) {
+        error = "--fullscreen, --native, --no-vsync and --loop are only used when playing";
         return false;
     }
     if (opt.frame < 0 && !opt.out.empty()) {

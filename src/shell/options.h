@@ -12,7 +12,16 @@ struct Options {
     std::string capture;     // --capture FILE: render offline to FILE.mp4, FILE.mkv or FOLDER/
     int fps = 60;            // --fps N: capture rate, 1..240
     int end = -1;            // --end MS: capture up to MS (default the end of the run)
+    int width = 640;         // --size WxH: the window, the PNG of --frame, the frames of --capture
+    int height = 480;
+    bool fullscreen = false; // --fullscreen: play on the whole screen at the desktop's size
+    bool native = false;     // --native: draw at the window's size even on a software renderer
+    bool vsync = true;       // --no-vsync: swap as soon as a frame is drawn
+    bool loop = false;       // --loop: start again from 0 at the end
 };
+
+const int MIN_WIDTH = 160;    // the smallest --size
+const int MIN_HEIGHT = 120;
 
 // Fills opt from argv; on a bad option returns false with a one-line reason.
 bool parse_options(int argc, char** argv, Options& opt, std::string& error);

@@ -56,6 +56,6 @@ bool write_png(const char* path, int width, int height, const unsigned char* rgb
 
 bool write_frame_png(const char* path, std::string& error)
 {
-    std::vector<unsigned char> rgb = read_frame_rgb(OPENGL_XRES, OPENGL_YRES);
-    return write_png(path, OPENGL_XRES, OPENGL_YRES, rgb.data(), error);
+    std::vector<unsigned char> rgb = read_frame_rgb(OUTPUT_XRES, OUTPUT_YRES);
+    return write_png(path, OUTPUT_XRES, OUTPUT_YRES, rgb.data(), error);
 }

@@ -1,6 +1,7 @@
 // win32.cpp: window creation.
 #include "shell/win32.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstdio>
@@ -11,29 +12,77 @@ Window win;
 
 static std::string last_error;   // SDL's reason for the last failed create()
 
-bool Window::create(bool)
+bool Window::create(const WindowMode& mode)
 {
     // A display server that has just started may refuse the first connection,
-    // so try for about a second before giving up.
+    // so try for about three seconds before giving up.
     // SDL 1.2 has OpenGL only through X11; without this it falls back to text-mode
     // drivers that draw into the terminal and then fail anyway.
     setenv("SDL_VIDEODRIVER", "x11", 0);
     bool ok = false;
-    for (int attempt = 0; attempt < 5 && !ok; attempt++) {
+    for (int attempt = 0; attempt < 12 && !ok; attempt++) {
         if (attempt > 0) SDL_Delay(250);
         ok = SDL_Init(SDL_INIT_VIDEO) == 0;
         if (!ok) last_error = SDL_GetError();
     }
     if (!ok) return false;
+    // Before the first mode is set this is the desktop's own.
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    desktop_width_ = info ? info->current_w : 0;
+    desktop_height_ = info ? info->current_h : 0;
+    mode_ = mode;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(640, 480, 0, SDL_OPENGL)) {
-        last_error = SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, mode.vsync ? 1 : 0);
+    if (!open()) {
         SDL_Quit();
         return false;
     }
     SDL_WM_SetCaption("Quenvale", NULL);
     return true;
+}
+
+bool Window::open()
+{
+    int w = mode_.width, h = mode_.height;
+    Uint32 flags = SDL_OPENGL;
+    if (mode_.fullscreen && desktop_width_ > 0 && desktop_height_ > 0) {
+        w = desktop_width_;
+        h = desktop_height_;
+    }
+    if (mode_.fullscreen) flags |= SDL_FULLSCREEN;
+    SDL_Surface* screen = SDL_SetVideoMode(w, h, 0, flags);
+    if (!screen) {
+        last_error = SDL_GetError();
+        return false;
+    }
+    width_ = screen->w;
+    height_ = screen->h;
+    return true;
+}
+
+bool Window::set_fullscreen(bool on, bool& context_lost)
+{
+    context_lost = false;
+    if (on == mode_.fullscreen) return true;
+    // SDL makes a new window for the new mode, and may make a new context with it:
+    // a texture name that no longer answers tells.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint probe = 0;
+    glGenTextures(1, &probe);
+    glBindTexture(GL_TEXTURE_2D, probe);   // a name is a texture once bound
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    mode_.fullscreen = on;
+    bool ok = open();
+    if (!ok) {
+        mode_.fullscreen = !on;   // back to what was there
+        ok = open();
+        if (!ok) return false;
+    }
+    context_lost = !glIsTexture(probe);
+    if (!context_lost) glDeleteTextures(1, &probe);
+    return mode_.fullscreen == on;
 }
 
 void Window::shut()

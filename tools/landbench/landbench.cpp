@@ -60,7 +60,7 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--step")) step = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--repeat")) repeat = std::max(1, std::atoi(argv[i + 1]));
     }
-    if (!win.create(false)) {
+    if (!win.create()) {
         std::fprintf(stderr, "landbench: no window: %s\n", window_error());
         return 1;
     }

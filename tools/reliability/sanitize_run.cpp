@@ -35,7 +35,7 @@ static void pin_loaded_libraries()
 
 static int run_frames(int per_scene)
 {
-    if (!win.create(false)) {
+    if (!win.create()) {
         std::fprintf(stderr, "sanitize_run: no OpenGL window: %s\n", window_error());
         return 1;
     }

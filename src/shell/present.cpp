@@ -1,0 +1,106 @@
+// present.cpp: the window's frames, drawn at its size or scaled up from 640×480.
+#include "shell/present.h"
+
+#include "render/view.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstring>
+#include <initializer_list>
+
+static const int SMALL_W = 640, SMALL_H = 480;     // the size a software renderer draws
+static const int TEX_W = 1024, TEX_H = 512;        // the powers of two that hold it
+
+bool software_renderer()
+{
+    const char* name = (const char*)glGetString(GL_RENDERER);
+    if (!name) return false;
+    return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "swrast");
+}
+
+void Presenter::configure(int width, int height, bool native)
+{
+    width_ = width;
+    height_ = height;
+    bool bigger = width > SMALL_W || height > SMALL_H;
+    bool room = width >= SMALL_W && height >= SMALL_H;   // the small picture must fit in the window
+    scaled_ = !native && bigger && room && software_renderer();
+    if (scaled_)
+        view_set_output(SMALL_W, SMALL_H);
+    else
+        view_set_output(width, height);
+    view_apply();
+}
+
+void Presenter::show()
+{
+    if (scaled_) {
+        // Everything here is put back afterwards: the frames carry OpenGL state
+        // from one to the next, and this is not part of any of them.
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_TEXTURE);
+        glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0, width_, 0, height_, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+
+        if (!texture_) {
+            GLuint t = 0;
+            glGenTextures(1, &t);
+            texture_ = t;
+            glBindTexture(GL_TEXTURE_2D, texture_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, TEX_W, TEX_H, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        }
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, SMALL_W, SMALL_H);
+        // The last column and row once more beside the picture, so the filter at
+        // its right and top edge blends the picture with itself.
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, SMALL_W, 0, SMALL_W - 1, 0, 1, SMALL_H);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, SMALL_H, 0, SMALL_H - 1, SMALL_W, 1);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, SMALL_W, SMALL_H, SMALL_W - 1, SMALL_H - 1, 1, 1);
+
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (GLenum cap : {GL_DEPTH_TEST, GL_BLEND, GL_LIGHTING, GL_FOG, GL_CULL_FACE, GL_ALPHA_TEST, GL_STENCIL_TEST,
+                           GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE, GL_DITHER})
+            glDisable(cap);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+
+        PictureRect r = picture_in(width_, height_);
+        const float s = (float)SMALL_W / TEX_W, t = (float)SMALL_H / TEX_H;
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2i(r.x, r.y);
+        glTexCoord2f(s, 0);
+        glVertex2i(r.x + r.width, r.y);
+        glTexCoord2f(s, t);
+        glVertex2i(r.x + r.width, r.y + r.height);
+        glTexCoord2f(0, t);
+        glVertex2i(r.x, r.y + r.height);
+        glEnd();
+
+        glMatrixMode(GL_TEXTURE);
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopAttrib();
+    }
+    SDL_GL_SwapBuffers();
+}
