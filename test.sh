@@ -8,5 +8,5 @@ cd "$root/build"
 if [ -n "${DISPLAY:-}" ]; then
   exec ctest --output-on-failure -j "$(nproc)" "$@"
 else
-  exec xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j "$(nproc)" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" "$@"
 fi

@@ -51,7 +51,15 @@ const Scene timeline[SCENE_COUNT] = {
     SCENE(galaksi, 278500, 299500, nullptr),     //  4:38.5 – 4:59.5
 };
 
-static void keep_start_state();
+// What start-up leaves, for demo_rewind(): the automaton's start, and the OpenGL
+// state, kept on the attribute stacks below anything a frame pushes.
+static LifeState life_at_start;
+
+static void keep_start_gl_state()
+{
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+}
 
 void demo_startup(StartupStepTimer timer)
 {
@@ -91,25 +99,15 @@ void demo_startup(StartupStepTimer timer)
     builds.join();
     if (timer)
         for (int i = 0; i < SCENE_COUNT; i++) timer(timeline[i].name, build_ms[i]);
-    keep_start_state();
-}
-
-// What start-up leaves, for demo_rewind(): the automaton's start, and the OpenGL
-// state, kept on the attribute stacks below anything a frame pushes.
-static LifeState life_at_start;
-
-static void keep_start_state()
-{
     life_at_start = life_save();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    keep_start_gl_state();
 }
 
 void demo_rewind()
 {
     glPopClientAttrib();
     glPopAttrib();
-    keep_start_state();
+    keep_start_gl_state();
     // The matrices are not attributes: start-up left the fixed projection and identities.
     view_apply();
     clearcolor = Vector(1, 1, 1);
@@ -136,7 +134,7 @@ void demo_context_remade(int ms)
     opengl_setup();
     textures_init();
     font_init();
-    keep_start_state();
+    keep_start_gl_state();
     // The seek replays from the start's carried state, then the run's own comes back.
     clearcolor = Vector(1, 1, 1);
     life_restore(life_at_start);

@@ -4,7 +4,7 @@
 #include "demo/demo.h"
 #include "shell/capture.h"
 #include "shell/options.h"
-#include "shell/present.h"
+#include "shell/player.h"
 #include "shell/screenshot.h"
 #include "shell/sound.h"
 #include "shell/stop.h"
@@ -17,48 +17,6 @@
 #include <string>
 
 unsigned char musicflag = 1;
-
-// Switches between the window and the whole screen while playing at ms.
-static void toggle_fullscreen(Presenter& presenter, bool native, int ms)
-{
-    bool context_lost = false;
-    if (!win.set_fullscreen(!win.fullscreen(), context_lost))
-        std::fprintf(stderr, "quenvale: cannot switch the screen mode: %s\n", window_error());
-    presenter.configure(win.width(), win.height(), native);
-    if (context_lost) {
-        presenter.forget();
-        demo_context_remade(ms);
-    }
-}
-
-// Runs the frame loop in real time from start_ms until quit, or the end of the
-// run unless it loops.
-static void play_loop(const Options& opt, Presenter& presenter, Sound& sound)
-{
-    bool quit = false;
-    Uint32 t0 = SDL_GetTicks() - (Uint32)opt.start;
-    while (!quit && !demo_stop_signal()) {
-        SDL_Event event;
-        if (SDL_PollEvent(&event)) {
-            if ((event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) || event.type == SDL_QUIT)
-                quit = true;
-            if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_f)
-                toggle_fullscreen(presenter, opt.native, (int)(SDL_GetTicks() - t0));
-        }
-        demo_frame((int)(SDL_GetTicks() - t0));
-        presenter.show();
-        if (originalaika > DEMO_LAST_MS) {
-            if (!opt.loop) {
-                quit = true;
-            } else {
-                // The next round starts as the first did: from start-up's state, with the music.
-                demo_rewind();
-                t0 = SDL_GetTicks();
-                if (musicflag == 1) sound.play(0);
-            }
-        }
-    }
-}
 
 int SDL_main(int argc, char** argv)
 {
@@ -108,9 +66,6 @@ int SDL_main(int argc, char** argv)
                      win.height(), largest[0], largest[1]);
         return 2;
     }
-    Presenter presenter;
-    bool playing = opt.frame < 0 && opt.capture.empty();
-    if (playing) presenter.configure(win.width(), win.height(), opt.native);
     stop_signals_install();
     if (musicflag == 1) sound.init();
     std::atexit(SDL_Quit);
@@ -136,8 +91,7 @@ int SDL_main(int argc, char** argv)
 
     demo_memory_warmup();
     if (opt.start > 0) demo_seek(opt.start);
-    if (musicflag == 1) sound.play(opt.start);
-    play_loop(opt, presenter, sound);
+    play(opt, sound);
 
     demo_shutdown();
     if (musicflag == 1) sound.release();

@@ -26,6 +26,7 @@ const char* options_help()
            "                       otherwise draws 640x480 and scales it up\n"
            "  --no-vsync           do not wait for the display's refresh to show a frame\n"
            "  --loop               start again from the beginning at the end\n"
+           "  --paused             start held at --start; Space pauses and resumes\n"
            "  --help               show this text\n"
            "\n"
            "Times run from 0 to 300000. Escape or closing the window ends the demo.\n";
@@ -50,8 +51,7 @@ static bool parse_ms(const char* name, const char* text, int& value, std::string
     return true;
 }
 
-// WxH with each side digits only, at least MIN_WIDTH × MIN_HEIGHT. The upper limit
-// is the OpenGL driver's and is checked once the window is open.
+// WxH with each side digits only, from MIN_WIDTH × MIN_HEIGHT to MAX_SIDE a side.
 static bool parse_size(const char* text, int& width, int& height, std::string& error)
 {
     std::string t = text ? text : "";
@@ -68,6 +68,10 @@ static bool parse_size(const char* text, int& width, int& height, std::string& e
     }
     if (w < MIN_WIDTH || h < MIN_HEIGHT) {
         error = "--size: " + t + " is smaller than " + std::to_string(MIN_WIDTH) + "x" + std::to_string(MIN_HEIGHT);
+        return false;
+    }
+    if (w > MAX_SIDE || h > MAX_SIDE) {
+        error = "--size: " + t + " is larger than " + std::to_string(MAX_SIDE) + " on a side";
         return false;
     }
     width = w;
@@ -119,6 +123,8 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             opt.vsync = false;
         } else if (!std::strcmp(a, "--loop")) {
             opt.loop = true;
+        } else if (!std::strcmp(a, "--paused")) {
+            opt.paused = true;
         } else if (!std::strcmp(a, "--out")) {
             if (!next || !*next) {
                 error = "--out needs a file name";
@@ -143,8 +149,8 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
         error = "--fps and --end are only used with --capture";
         return false;
     }
-    if ((opt.frame >= 0 || !opt.capture.empty()) && (opt.fullscreen || opt.native || !opt.vsync || opt.loop)) {
-        error = "--fullscreen, --native, --no-vsync and --loop are only used when playing";
+    if ((opt.frame >= 0 || !opt.capture.empty()) && (opt.fullscreen || opt.native || !opt.vsync || opt.loop || opt.paused)) {
+        error = "--fullscreen, --native, --no-vsync, --loop and --paused are only used when playing";
         return false;
     }
     if (opt.frame < 0 && !opt.out.empty()) {

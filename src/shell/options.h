@@ -18,10 +18,14 @@ struct Options {
     bool native = false;     // --native: draw at the window's size even on a software renderer
     bool vsync = true;       // --no-vsync: swap as soon as a frame is drawn
     bool loop = false;       // --loop: start again from 0 at the end
+    bool paused = false;     // --paused: start held at --start (Space lets it go)
 };
 
 const int MIN_WIDTH = 160;    // the smallest --size
 const int MIN_HEIGHT = 120;
+// The largest side: SDL 1.2 keeps a row's length in bytes in 16 bits. The OpenGL
+// driver's own limit is checked once the window is open.
+const int MAX_SIDE = 16383;
 
 // Fills opt from argv; on a bad option returns false with a one-line reason.
 bool parse_options(int argc, char** argv, Options& opt, std::string& error);

@@ -217,6 +217,11 @@ void Sound::play(int start_ms)
     SDL_PauseAudio(0);
 }
 
+void Sound::pause(bool paused)
+{
+    if (device_open) SDL_PauseAudio(paused ? 1 : 0);
+}
+
 void Sound::release()
 {
     // The device goes first: once SDL_CloseAudio returns the thread is gone

@@ -15,6 +15,7 @@ public:
     ~Sound() {}
     bool init();                  // loads the module; always true: the demo goes on, silently if it must
     void play(int start_ms = 0);  // starts the music start_ms into the module
+    void pause(bool paused);      // holds the music where it is, or lets it go on
     void release();               // closes the device, then frees the module
 };
 

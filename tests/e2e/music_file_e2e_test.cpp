@@ -30,9 +30,9 @@ TEST_P(MusicFile, OneLineThenSilenceToTheEnd)
     std::string music = dir.file("music.xm");
     std::vector<std::string> argv = {QUENVALE_EXE, "--start", "298800"};   // ends on its own 1.2 s later
     std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null", "SDL_DISKAUDIODELAY=23"};
-    if (name == "directory") ASSERT_EQ(mkdir(music.c_str(), 0755), 0);
-    if (name == "named_pipe") ASSERT_EQ(mkfifo(music.c_str(), 0644), 0);
-    if (name == "dangling_link") ASSERT_EQ(symlink("/nonexistent/music.xm", music.c_str()), 0);
+    if (name == "directory") { ASSERT_EQ(mkdir(music.c_str(), 0755), 0); }
+    if (name == "named_pipe") { ASSERT_EQ(mkfifo(music.c_str(), 0644), 0); }
+    if (name == "dangling_link") { ASSERT_EQ(symlink("/nonexistent/music.xm", music.c_str()), 0); }
     if (name == "unreadable") {
         // Root reads any file, so the demo runs as nobody, with a copy of the
         // display's key it can read, against a good module it may not open.

@@ -5,7 +5,10 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -116,4 +119,55 @@ bool write_small_png(const std::string& path, const Picture& picture)
     if (!out) return false;
     bool ok = std::fwrite(best.data(), 1, best.size(), out) == best.size();
     return std::fclose(out) == 0 && ok;
+}
+
+Picture box_down(const Picture& p, int factor)
+{
+    Picture d;
+    d.width = p.width / factor;
+    d.height = p.height / factor;
+    d.rgb.resize((size_t)d.width * d.height * 3);
+    const int n = factor * factor;
+    for (int y = 0; y < d.height; y++)
+        for (int x = 0; x < d.width; x++)
+            for (int k = 0; k < 3; k++) {
+                int sum = 0;
+                for (int dy = 0; dy < factor; dy++)
+                    for (int dx = 0; dx < factor; dx++)
+                        sum += p.rgb[(((size_t)y * factor + dy) * p.width + x * factor + dx) * 3 + k];
+                d.rgb[((size_t)y * d.width + x) * 3 + k] = (unsigned char)((sum + n / 2) / n);
+            }
+    return d;
+}
+
+Picture linear_scale(const Picture& p, int width, int height)
+{
+    Picture d;
+    d.width = width;
+    d.height = height;
+    d.rgb.resize((size_t)width * height * 3);
+    auto at = [&](int x, int y, int k) {
+        x = std::min(std::max(x, 0), p.width - 1);
+        y = std::min(std::max(y, 0), p.height - 1);
+        return (double)p.rgb[((size_t)y * p.width + x) * 3 + k];
+    };
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            double u = (x + 0.5) * p.width / width - 0.5, v = (y + 0.5) * p.height / height - 0.5;
+            int x0 = (int)std::floor(u), y0 = (int)std::floor(v);
+            double fx = u - x0, fy = v - y0;
+            for (int k = 0; k < 3; k++) {
+                double top = (1 - fx) * at(x0, y0, k) + fx * at(x0 + 1, y0, k);
+                double bottom = (1 - fx) * at(x0, y0 + 1, k) + fx * at(x0 + 1, y0 + 1, k);
+                d.rgb[((size_t)y * width + x) * 3 + k] = (unsigned char)std::lround((1 - fy) * top + fy * bottom);
+            }
+        }
+    return d;
+}
+
+double mean_difference(const Picture& a, const Picture& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); i++) sum += std::abs(a.rgb[i] - b.rgb[i]);
+    return a.rgb.empty() ? 0 : sum / a.rgb.size();
 }

@@ -15,3 +15,12 @@ bool read_picture(const std::string& path, Picture& out);
 // Writes a lossless PNG as small as zlib's best level makes it: palette or grey
 // when the pixels allow, and the row filters that give the smallest file.
 bool write_small_png(const std::string& path, const Picture& picture);
+
+// The picture made `factor` times smaller, each pixel the rounded mean of its
+// factor × factor block.
+Picture box_down(const Picture& p, int factor);
+// The picture scaled to width × height as OpenGL's linear filter does it, with
+// texel centres at half-integers and the edges clamped.
+Picture linear_scale(const Picture& p, int width, int height);
+// Mean of |a - b| over every channel of every pixel; pictures of one size.
+double mean_difference(const Picture& a, const Picture& b);

@@ -174,6 +174,35 @@ bool wait_for_picture(unsigned long window, double timeout)
     return false;
 }
 
+bool window_picture(unsigned long window, Picture& out)
+{
+    Display* d = display();
+    int w = 0, h = 0;
+    window_size(window, w, h);
+    XImage* img = XGetImage(d, window, 0, 0, w, h, AllPlanes, ZPixmap);
+    if (!img) return false;
+    out.width = w;
+    out.height = h;
+    out.rgb.resize((size_t)w * h * 3);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            unsigned long p = XGetPixel(img, x, y);
+            unsigned char* o = &out.rgb[((size_t)y * w + x) * 3];
+            o[0] = (p >> 16) & 0xFF;
+            o[1] = (p >> 8) & 0xFF;
+            o[2] = p & 0xFF;
+        }
+    XDestroyImage(img);
+    return true;
+}
+
+void screen_size(int& width, int& height)
+{
+    Display* d = display();
+    width = DisplayWidth(d, DefaultScreen(d));
+    height = DisplayHeight(d, DefaultScreen(d));
+}
+
 void send_key(unsigned long window, unsigned int keysym)
 {
     Display* d = display();

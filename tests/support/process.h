@@ -1,6 +1,8 @@
 // process.h: running the real executable from tests, and driving its window.
 #pragma once
 
+#include "support/picture.h"
+
 #include <string>
 #include <vector>
 
@@ -31,5 +33,9 @@ unsigned long find_window(const char* title, int pid, double timeout);
 void window_size(unsigned long window, int& width, int& height);
 // Waits until the window shows something other than white (the demo is drawing).
 bool wait_for_picture(unsigned long window, double timeout);
+// What the window shows, read from the display; false if it cannot be read.
+bool window_picture(unsigned long window, Picture& out);
+// The size of the screen of $DISPLAY.
+void screen_size(int& width, int& height);
 void send_key(unsigned long window, unsigned int keysym);   // a key press and release
 void send_close(unsigned long window);                       // what a window manager's close does
