@@ -6,7 +6,12 @@
 // time lies in its window: frames, median, p95 and max ms per frame; then the empty
 // frame (clear and swap) as the floor, the start-up time (and each step's share)
 // and the peak memory.
+//
+//   --size WxH   draws natively at that size (default 640x480)
+//   --scaled     with --size: draws 640x480 and scales it to the window, as the
+//                player does on a software renderer
 #include "demo/demo.h"
+#include "shell/present.h"
 #include "shell/win32.h"
 
 #include <GL/gl.h>
@@ -51,17 +56,38 @@ int main(int argc, char** argv)
 
     int fps = 30;
     int from = 0, to = DEMO_LENGTH_MS;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--fps")) fps = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--from")) from = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--to")) to = std::atoi(argv[i + 1]);
+    WindowMode mode;
+    bool scaled = false;
+    for (int i = 1; i < argc; i++) {
+        const char* next = i + 1 < argc ? argv[i + 1] : "";
+        if (!std::strcmp(argv[i], "--scaled")) {
+            scaled = true;
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--fps")) fps = std::max(1, std::atoi(next));
+        else if (!std::strcmp(argv[i], "--from")) from = std::atoi(next);
+        else if (!std::strcmp(argv[i], "--to")) to = std::atoi(next);
+        else if (!std::strcmp(argv[i], "--size") && std::sscanf(next, "%dx%d", &mode.width, &mode.height) != 2) {
+            std::fprintf(stderr, "framebench: --size WxH, for example 1280x960\n");
+            return 2;
+        }
+        i++;
     }
 
-    if (!win.create()) {
-        std::fprintf(stderr, "framebench: cannot open a 640x480 OpenGL window: %s\n", window_error());
+    if (!win.create(mode)) {
+        std::fprintf(stderr, "framebench: cannot open a %dx%d OpenGL window: %s\n", mode.width, mode.height,
+                     window_error());
         return 1;
     }
     std::atexit(SDL_Quit);
+    Presenter presenter;
+    if (scaled) {
+        presenter.configure(win.width(), win.height(), false);
+        if (!presenter.scaled()) std::fprintf(stderr, "framebench: not scaled: the renderer draws on a GPU or the window is 640x480\n");
+    } else {
+        view_set_output(win.width(), win.height());
+    }
+    std::printf("%dx%d window, picture drawn at %dx%d\n", win.width(), win.height(), OPENGL_XRES, OPENGL_YRES);
 
     double t0 = now_ms();
     demo_startup(record_step);
@@ -76,7 +102,10 @@ int main(int argc, char** argv)
         if (ms > to) break;
         double f0 = now_ms();
         demo_frame(ms);
-        SDL_GL_SwapBuffers();
+        if (scaled)
+            presenter.show();
+        else
+            SDL_GL_SwapBuffers();
         glFinish();
         double dt = now_ms() - f0;
         ActiveScene active[SCENE_COUNT];

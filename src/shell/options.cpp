@@ -10,7 +10,8 @@
 const char* options_help()
 {
     return "usage: quenvale [options]\n"
-           "Plays the demo in a 640x480 window with music.xm from the working directory.\n"
+           "Plays the demo in a 640x480 window (or --size, --fullscreen) with music.xm from the working\n"
+           "directory.\n"
            "\n"
            "  --start MS           play from MS milliseconds into the demo\n"
            "  --no-music           play without music\n"
