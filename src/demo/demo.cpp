@@ -2,6 +2,7 @@
 // state forward, start-up and shut-down.
 #include "demo/demo.h"
 
+#include "demo/gl_state.h"
 #include "math/stuff.h"
 #include "render/font.h"
 #include "render/texture.h"
@@ -23,6 +24,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -51,15 +53,7 @@ const Scene timeline[SCENE_COUNT] = {
     SCENE(galaksi, 278500, 299500, nullptr),     //  4:38.5 – 4:59.5
 };
 
-// What start-up leaves, for demo_rewind(): the automaton's start, and the OpenGL
-// state, kept on the attribute stacks below anything a frame pushes.
-static LifeState life_at_start;
-
-static void keep_start_gl_state()
-{
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-}
+static void keep_start_state();
 
 void demo_startup(StartupStepTimer timer)
 {
@@ -99,19 +93,7 @@ void demo_startup(StartupStepTimer timer)
     builds.join();
     if (timer)
         for (int i = 0; i < SCENE_COUNT; i++) timer(timeline[i].name, build_ms[i]);
-    life_at_start = life_save();
-    keep_start_gl_state();
-}
-
-void demo_rewind()
-{
-    glPopClientAttrib();
-    glPopAttrib();
-    keep_start_gl_state();
-    // The matrices are not attributes: start-up left the fixed projection and identities.
-    view_apply();
-    clearcolor = Vector(1, 1, 1);
-    life_restore(life_at_start);
+    keep_start_state();
 }
 
 // The warm-up's thread; stopped and joined at shut-down, or at exit if a run ends
@@ -126,22 +108,6 @@ static struct Warmup {
     }
     ~Warmup() { finish(); }
 } warmup;
-
-void demo_context_remade(int ms)
-{
-    LifeState life = life_save();
-    Vector colour = clearcolor;
-    opengl_setup();
-    textures_init();
-    font_init();
-    keep_start_gl_state();
-    // The seek replays from the start's carried state, then the run's own comes back.
-    clearcolor = Vector(1, 1, 1);
-    life_restore(life_at_start);
-    demo_seek(ms);
-    clearcolor = colour;
-    life_restore(life);
-}
 
 void demo_shutdown()
 {
@@ -193,25 +159,112 @@ static unsigned active_set(int ms)
 // after three consecutive frames of the same scenes.
 static const int SEEK_FULL_FRAMES = 4;
 
+// Everything a frame carries to the next, just before frame k of the 60 fps run
+// from 0: the OpenGL state the scenes leave, the background colour, the automaton.
+struct Snapshot {
+    int k;
+    GlState gl;
+    Vector clearcolor;
+    LifeState life;
+};
+
+// The frames of the 60 fps run at which the set of scenes drawn changes (frame 0
+// first): what a frame leaves behind depends on which scenes it drew, so within
+// one stretch only the automaton moves on.
+static std::vector<int> stretch_starts;
+// The state before each stretch's first frame, in order, as far as it has been
+// worked out; [0] is what start-up leaves.
+static std::vector<Snapshot> snapshots;
+
+static Snapshot take_snapshot(int k)
+{
+    return {k, gl_state_save(), clearcolor, life_save()};
+}
+
+static void put_back(const Snapshot& s)
+{
+    gl_state_restore(s.gl);
+    clearcolor = s.clearcolor;
+    life_restore(s.life);
+}
+
+static void keep_start_state()
+{
+    if (stretch_starts.empty()) {
+        stretch_starts.push_back(0);
+        for (int k = 1; frame_time_60(k) <= DEMO_LAST_MS; k++)
+            if (active_set(frame_time_60(k)) != active_set(frame_time_60(k - 1))) stretch_starts.push_back(k);
+    }
+    snapshots.assign(1, take_snapshot(0));
+}
+
+// Frame k of the 60 fps run as a seek passes it: drawn in full (and finished, as
+// a swap would) or only advancing the scenes that carry state of their own.
+static void pass_frame(int k, bool full)
+{
+    int f = frame_time_60(k);
+    if (full) {
+        demo_frame(f);
+        // Every shown frame ends in a swap, which flushes the renderer; the
+        // software rasteriser's pixels depend on where flushes fall.
+        glFinish();
+        return;
+    }
+    for (const Scene& s : timeline)
+        if (s.advance && testaaPos(f, s.interval)) s.advance((float)laskePos(f, s.interval));
+}
+
+// Works out the next snapshot from the last one: its stretch replayed, the last
+// frame drawn in full. Leaves the carried state as that snapshot has it.
+static bool extend_snapshots()
+{
+    size_t n = snapshots.size();
+    if (n >= stretch_starts.size()) return false;
+    const Snapshot& last = snapshots.back();
+    put_back(last);
+    int end = stretch_starts[n];
+    for (int k = last.k; k < end; k++) pass_frame(k, k == end - 1);
+    snapshots.push_back(take_snapshot(end));
+    return true;
+}
+
+bool demo_prepare_seek()
+{
+    return extend_snapshots();
+}
+
 void demo_seek(int ms)
 {
-    // Frames of the 60 fps run strictly before ms. The last frame of each stretch
-    // with the same set of scenes is drawn in full: what a frame leaves behind
-    // depends on which scenes it drew, so this reproduces the leftover state.
-    // Every other frame only advances the scenes that carry state of their own.
-    for (int k = 0; frame_time_60(k) < ms; k++) {
-        int f = frame_time_60(k);
-        int next = frame_time_60(k + 1);
-        if (frame_time_60(k + SEEK_FULL_FRAMES) >= ms || active_set(next) != active_set(f)) {
-            demo_frame(f);
-            // Every shown frame ends in a swap, which flushes the renderer; the
-            // software rasteriser's pixels depend on where flushes fall.
-            glFinish();
-            continue;
-        }
-        for (const Scene& s : timeline)
-            if (s.advance && testaaPos(f, s.interval)) s.advance((float)laskePos(f, s.interval));
+    int target = 0;   // the first frame of the run at or after ms
+    while (frame_time_60(target) < ms) target++;
+    int first_full = std::max(0, target - SEEK_FULL_FRAMES);
+    // The last stretch that starts at or before the first full frame.
+    size_t s = std::upper_bound(stretch_starts.begin(), stretch_starts.end(), first_full) - stretch_starts.begin() - 1;
+    while (snapshots.size() <= s) extend_snapshots();
+    put_back(snapshots[s]);
+    for (int k = snapshots[s].k; k < target; k++) {
+        bool stretch_ends = std::binary_search(stretch_starts.begin(), stretch_starts.end(), k + 1);
+        pass_frame(k, k >= first_full || stretch_ends);
     }
+}
+
+void demo_rewind()
+{
+    view_apply();   // the fixed projection, identities
+    put_back(snapshots[0]);
+}
+
+void demo_context_remade(int ms)
+{
+    Snapshot run = take_snapshot(0);
+    opengl_setup();
+    textures_init();
+    font_init();
+    // The seek puts back what the snapshots keep, then the run's own automaton and
+    // background come back.
+    demo_seek(ms);
+    clearcolor = run.clearcolor;
+    life_restore(run.life);
 }
 
 void demo_memory_settings()

@@ -47,10 +47,14 @@ public:
 // Clear, identity, originalaika = ms, walk the timeline.
 void demo_frame(int ms, FrameObserver* observer = nullptr);
 // Brings carried state to what a run from 0 at exactly 60 frames per second has
-// just before a frame at ms: steps every skipped frame's scene state and draws
-// the last frame of each stretch of overlapping scenes, so leftover OpenGL state
-// and clearcolor match. Call before the first frame drawn at ms > 0.
+// just before a frame at ms, from whatever state the run is in: the OpenGL state
+// the scenes leave, clearcolor and the automaton. Kept at the start of each
+// stretch of the same scenes (worked out the first time a seek passes it), so a
+// seek replays at most one stretch, drawing only its last frames.
 void demo_seek(int ms);
+// Works out the next stretch's start state ahead of need; false once all are known.
+// Changes the carried state: seek before drawing again.
+bool demo_prepare_seek();
 int frame_time_60(int k);       // time of frame k of a 60 fps run from 0, in whole ms
 // Puts back everything start-up left, so that the next frame drawn is as the
 // first frame of the run would be: the carried state and the OpenGL state the
