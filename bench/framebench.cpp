@@ -10,6 +10,9 @@
 //   --size WxH   draws natively at that size (default 640x480)
 //   --scaled     with --size: draws 640x480 and scales it to the window, as the
 //                player does on a software renderer
+//   --seeks N    instead of the timeline: N seeks between times spread over the
+//                run, each until its picture is shown; first with the seek
+//                snapshots worked out as the seeks need them, then with all known
 #include "demo/demo.h"
 #include "shell/present.h"
 #include "shell/win32.h"
@@ -58,6 +61,7 @@ int main(int argc, char** argv)
     int from = 0, to = DEMO_LENGTH_MS;
     WindowMode mode;
     bool scaled = false;
+    int seeks = 0;
     for (int i = 1; i < argc; i++) {
         const char* next = i + 1 < argc ? argv[i + 1] : "";
         if (!std::strcmp(argv[i], "--scaled")) {
@@ -67,6 +71,7 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--fps")) fps = std::max(1, std::atoi(next));
         else if (!std::strcmp(argv[i], "--from")) from = std::atoi(next);
         else if (!std::strcmp(argv[i], "--to")) to = std::atoi(next);
+        else if (!std::strcmp(argv[i], "--seeks")) seeks = std::max(1, std::atoi(next));
         else if (!std::strcmp(argv[i], "--size") && std::sscanf(next, "%dx%d", &mode.width, &mode.height) != 2) {
             std::fprintf(stderr, "framebench: --size WxH, for example 1280x960\n");
             return 2;
@@ -93,6 +98,34 @@ int main(int argc, char** argv)
     demo_startup(record_step);
     glFinish();
     double startup = now_ms() - t0;
+
+    if (seeks > 0) {
+        // The same pseudo-random times for every run: forwards and backwards, near and far.
+        unsigned x = 12345;
+        auto next_time = [&x] {
+            x = x * 1103515245u + 12345u;
+            return (int)((x >> 8) % (unsigned)DEMO_LAST_MS);
+        };
+        for (int pass = 0; pass < 2; pass++) {
+            std::vector<double> times;
+            for (int i = 0; i < seeks; i++) {
+                int ms = next_time();
+                double s0 = now_ms();
+                demo_seek(ms, 1);   // as the player seeks
+                demo_frame(ms);
+                SDL_GL_SwapBuffers();
+                glFinish();
+                times.push_back(now_ms() - s0);
+            }
+            std::printf("%s: %d seeks, median %.0f ms, p95 %.0f ms, max %.0f ms\n",
+                        pass ? "all snapshots known" : "snapshots as needed", seeks, percentile(times, 0.5),
+                        percentile(times, 0.95), *std::max_element(times.begin(), times.end()));
+            while (demo_prepare_seek()) {
+            }
+        }
+        demo_shutdown();
+        return 0;
+    }
 
     std::vector<std::vector<double>> per_scene(SCENE_COUNT);
     demo_memory_warmup();   // as the player does

@@ -153,12 +153,6 @@ static unsigned active_set(int ms)
     return set;
 }
 
-// Frames drawn in full right before the target. Besides the OpenGL state the
-// previous frame leaves, the software rasteriser's pixels depend slightly (a few
-// pixels off by one) on the frames it drew just before; measured, they settle
-// after three consecutive frames of the same scenes.
-static const int SEEK_FULL_FRAMES = 4;
-
 // Everything a frame carries to the next, just before frame k of the 60 fps run
 // from 0: the OpenGL state the scenes leave, the background colour, the automaton.
 struct Snapshot {
@@ -233,11 +227,12 @@ bool demo_prepare_seek()
     return extend_snapshots();
 }
 
-void demo_seek(int ms)
+void demo_seek(int ms, int full_frames)
 {
     int target = 0;   // the first frame of the run at or after ms
     while (frame_time_60(target) < ms) target++;
-    int first_full = std::max(0, target - SEEK_FULL_FRAMES);
+    // At least the frame before: it leaves what the frame at ms finds.
+    int first_full = std::max(0, target - std::max(1, full_frames));
     // The last stretch that starts at or before the first full frame.
     size_t s = std::upper_bound(stretch_starts.begin(), stretch_starts.end(), first_full) - stretch_starts.begin() - 1;
     while (snapshots.size() <= s) extend_snapshots();

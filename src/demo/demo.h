@@ -51,7 +51,12 @@ void demo_frame(int ms, FrameObserver* observer = nullptr);
 // the scenes leave, clearcolor and the automaton. Kept at the start of each
 // stretch of the same scenes (worked out the first time a seek passes it), so a
 // seek replays at most one stretch, drawing only its last frames.
-void demo_seek(int ms);
+// The software rasteriser's pixels also depend slightly on the frames drawn just
+// before (a few pixels off by one); they settle after SEEK_EXACT_FRAMES frames,
+// which a seek draws by default so the frame at ms is exact to the byte. A
+// player's seek may draw fewer: the picture then looks the same, faster.
+const int SEEK_EXACT_FRAMES = 4;
+void demo_seek(int ms, int full_frames = SEEK_EXACT_FRAMES);
 // Works out the next stretch's start state ahead of need; false once all are known.
 // Changes the carried state: seek before drawing again.
 bool demo_prepare_seek();

@@ -28,9 +28,14 @@ const char* options_help()
            "  --no-vsync           do not wait for the display's refresh to show a frame\n"
            "  --loop               start again from the beginning at the end\n"
            "  --paused             start held at --start; Space pauses and resumes\n"
+           "  --shots DIR          where S saves the picture (default: the working directory)\n"
            "  --help               show this text\n"
            "\n"
-           "Times run from 0 to 300000. Escape or closing the window ends the demo.\n";
+           "Times run from 0 to 300000. Escape or closing the window ends the demo.\n"
+           "\n"
+           "Keys while playing: Space pause, Left/Right 1 s, Down/Up 10 s, Page Up/Down the previous or\n"
+           "next scene, Home the start, comma/period one frame back or on, O the overlay, S a shot,\n"
+           "F the whole screen, Escape the end.\n";
 }
 
 // A time in ms: digits only, 0 to the end of the run.
@@ -126,6 +131,13 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             opt.loop = true;
         } else if (!std::strcmp(a, "--paused")) {
             opt.paused = true;
+        } else if (!std::strcmp(a, "--shots")) {
+            if (!next || !*next) {
+                error = "--shots needs a folder";
+                return false;
+            }
+            opt.shots = next;
+            i++;
         } else if (!std::strcmp(a, "--out")) {
             if (!next || !*next) {
                 error = "--out needs a file name";

@@ -19,6 +19,7 @@ struct Options {
     bool vsync = true;       // --no-vsync: swap as soon as a frame is drawn
     bool loop = false;       // --loop: start again from 0 at the end
     bool paused = false;     // --paused: start held at --start (Space lets it go)
+    std::string shots = "."; // --shots DIR: where S saves the picture
 };
 
 const int MIN_WIDTH = 160;    // the smallest --size

@@ -4,16 +4,27 @@
 #include "demo/demo.h"
 #include "shell/main.h"
 #include "shell/options.h"
+#include "shell/overlay.h"
 #include "shell/present.h"
+#include "shell/screenshot.h"
 #include "shell/sound.h"
 #include "shell/stop.h"
 #include "shell/win32.h"
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
+
+// Frames a seek draws before the new time: the last one only. The picture looks as
+// --frame draws it (its few rounding pixels settle over the next frames); a shot
+// seeks exactly.
+const int QUICK_SEEK_FRAMES = 1;
 
 class Player {
 public:
@@ -37,12 +48,25 @@ public:
                 drawn = false;   // a key may have changed what is shown
             }
             if (paused_ && drawn) {
-                SDL_Delay(5);    // nothing moves: the frame on screen stays
+                // Nothing moves: the frame on screen stays, and the time goes to
+                // working out seek snapshots ahead of need, one per turn so keys
+                // still answer at once. Each changes the carried state.
+                if (!prepared_ && demo_prepare_seek()) {
+                    state_moved_ = true;
+                } else {
+                    prepared_ = true;
+                    SDL_Delay(5);
+                }
                 continue;
             }
+            if (state_moved_) demo_seek(clock_, QUICK_SEEK_FRAMES);
+            state_moved_ = false;
             if (!paused_) clock_ = (int)(SDL_GetTicks() - t0_);
+            double f0 = now_ms();
             demo_frame(clock_);
+            if (overlay_) overlay_draw(overlay_lines(), win.width(), win.height());
             presenter_.show();
+            frame_ms_ = now_ms() - f0;
             drawn = true;
             if (originalaika > DEMO_LAST_MS) end_of_run();
         }
@@ -63,9 +87,130 @@ private:
         case SDLK_SPACE:
             set_paused(!paused_);
             break;
+        case SDLK_LEFT:
+            seek_to(clock_ - 1000);
+            break;
+        case SDLK_RIGHT:
+            seek_to(clock_ + 1000);
+            break;
+        case SDLK_DOWN:
+            seek_to(clock_ - 10000);
+            break;
+        case SDLK_UP:
+            seek_to(clock_ + 10000);
+            break;
+        case SDLK_PAGEUP:
+            seek_to(scene_start_before(clock_));
+            break;
+        case SDLK_PAGEDOWN:
+            seek_to(scene_start_after(clock_));
+            break;
+        case SDLK_HOME:
+            seek_to(0);
+            break;
+        case SDLK_COMMA:
+            set_paused(true);
+            seek_to(frame_before(clock_));
+            break;
+        case SDLK_PERIOD:
+            set_paused(true);
+            seek_to(frame_after(clock_));
+            break;
+        case SDLK_o:
+            overlay_ = !overlay_;
+            break;
+        case SDLK_s:
+            shot();
+            break;
         default:
             break;
         }
+    }
+
+    // Shows the picture at ms (clamped to the run) as a run from the start at 60
+    // frames per second shows it, with the music from exactly there.
+    void seek_to(int ms)
+    {
+        ms = std::max(0, std::min(ms, DEMO_LAST_MS));
+        clock_ = ms;
+        t0_ = SDL_GetTicks() - (Uint32)ms;
+        demo_seek(ms, QUICK_SEEK_FRAMES);
+        state_moved_ = false;
+        if (musicflag == 1) sound_.seek(ms);
+    }
+
+    // The start of the last scene of the timeline that starts before ms, or 0.
+    static int scene_start_before(int ms)
+    {
+        int best = 0;
+        for (const Scene& s : timeline)
+            if (s.interval[0] < ms) best = std::max(best, s.interval[0]);
+        return best;
+    }
+
+    // The start of the first scene that starts after ms; ms itself if none does.
+    static int scene_start_after(int ms)
+    {
+        int best = ms;
+        for (const Scene& s : timeline)
+            if (s.interval[0] > ms && (best == ms || s.interval[0] < best)) best = s.interval[0];
+        return best;
+    }
+
+    // The 60 fps frame times just before and just after ms.
+    static int frame_before(int ms)
+    {
+        int k = 0;
+        while (frame_time_60(k + 1) < ms) k++;
+        return frame_time_60(k);
+    }
+
+    static int frame_after(int ms)
+    {
+        int k = 0;
+        while (frame_time_60(k) <= ms) k++;
+        return frame_time_60(k);
+    }
+
+    // Saves the picture at the held time, drawn at the output size whatever the
+    // window shows: exactly what --frame draws at that time.
+    void shot()
+    {
+        int w = std::min(opt_.width, win.width()), h = std::min(opt_.height, win.height());
+        view_set_output(w, h);
+        view_apply();
+        demo_seek(clock_);
+        demo_frame(clock_);
+        char name[32];
+        std::snprintf(name, sizeof name, "quenvale_%06d.png", clock_);
+        std::string path = opt_.shots + "/" + name, error;
+        if (!write_frame_png(path.c_str(), error)) std::fprintf(stderr, "quenvale: %s: %s\n", path.c_str(), error.c_str());
+        presenter_.configure(win.width(), win.height(), opt_.native);
+        demo_seek(clock_, QUICK_SEEK_FRAMES);   // the shot drew its frames at its size
+        state_moved_ = false;
+    }
+
+    std::vector<std::string> overlay_lines() const
+    {
+        std::vector<std::string> lines;
+        char line[96];
+        std::snprintf(line, sizeof line, "%d:%02d.%03d%s", clock_ / 60000, clock_ / 1000 % 60, clock_ % 1000,
+                      paused_ ? "  paused" : "");
+        lines.push_back(line);
+        ActiveScene active[SCENE_COUNT];
+        int n = timeline_at(clock_, active);
+        for (int i = 0; i < n; i++) {
+            std::snprintf(line, sizeof line, "%s t=%.3f", timeline[active[i].index].name, active[i].t);
+            lines.push_back(line);
+        }
+        std::snprintf(line, sizeof line, "%.1f ms  %.0f fps", frame_ms_, frame_ms_ > 0 ? 1000.0 / frame_ms_ : 0.0);
+        lines.push_back(line);
+        return lines;
+    }
+
+    static double now_ms()
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
     void set_paused(bool paused)
@@ -107,6 +252,10 @@ private:
     Presenter presenter_;
     bool quit_ = false;
     bool paused_ = false;
+    bool overlay_ = false;
+    bool prepared_ = false;      // every seek snapshot is worked out
+    bool state_moved_ = false;   // working them out left the carried state elsewhere
+    double frame_ms_ = 0;     // how long the last frame took to draw and show
     int clock_ = 0;    // ms of the frame shown, held while paused
     Uint32 t0_ = 0;    // SDL_GetTicks() at the clock's 0 while it runs
 };

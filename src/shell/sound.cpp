@@ -217,6 +217,14 @@ void Sound::play(int start_ms)
     SDL_PauseAudio(0);
 }
 
+void Sound::seek(int ms)
+{
+    if (!device_open) return;
+    SDL_LockAudio();
+    music_seek(player, ms, MUSIC_RATE);
+    SDL_UnlockAudio();
+}
+
 void Sound::pause(bool paused)
 {
     if (device_open) SDL_PauseAudio(paused ? 1 : 0);

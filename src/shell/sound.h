@@ -16,6 +16,7 @@ public:
     bool init();                  // loads the module; always true: the demo goes on, silently if it must
     void play(int start_ms = 0);  // starts the music start_ms into the module
     void pause(bool paused);      // holds the music where it is, or lets it go on
+    void seek(int ms);            // places the music ms into the module, playing or held as it was
     void release();               // closes the device, then frees the module
 };
 

@@ -2,6 +2,8 @@
 // the start at 60 frames per second has, whatever was drawn before it.
 #include "demo/demo.h"
 #include "gl_context.h"
+#include "support/picture.h"
+#include "support/sameness.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -94,4 +96,32 @@ TEST(Seek, SameFrameWhicheverWayTheSeekCame)
             else
                 EXPECT_TRUE(rgb == first[ms]) << ms << " ms";
         }
+}
+
+// The player's seek draws only the frame before the new time: its picture looks
+// the same as the exact seek's (which --frame and shots use), by the measure the
+// reference frames use.
+TEST(Seek, QuickSeekLooksTheSameAsTheExactOne)
+{
+    gl_demo();
+    auto picture = [] {
+        Picture p;
+        p.width = 640;
+        p.height = 480;
+        p.rgb = gl_pixels();
+        return p;
+    };
+    for (int ms : {17000, 100000, 131000, 170800, 229000, 262000, 290000}) {
+        demo_seek(ms);
+        demo_frame(ms);
+        glFinish();
+        Picture exact = picture();
+        demo_seek(DEMO_LAST_MS - ms, 1);   // somewhere else first
+        demo_frame(DEMO_LAST_MS - ms);
+        demo_seek(ms, 1);
+        demo_frame(ms);
+        glFinish();
+        Sameness s = compare_pictures(picture(), exact);
+        EXPECT_TRUE(looks_same(s)) << ms << " ms: " << summary(s);
+    }
 }
