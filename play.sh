@@ -20,10 +20,11 @@ done
 
 # The demo reads music.xm from its working directory, data/; output paths given
 # relative to where play.sh was started are made absolute first.
-args=()
+# Shots (S while playing) go to the folder play.sh was started from unless --shots says.
+args=(--shots "$PWD")
 prev=""
 for a in "$@"; do
-  if { [ "$prev" = "--out" ] || [ "$prev" = "--capture" ]; } && [ "${a#/}" = "$a" ]; then
+  if { [ "$prev" = "--out" ] || [ "$prev" = "--capture" ] || [ "$prev" = "--shots" ]; } && [ "${a#/}" = "$a" ]; then
     a="$PWD/$a"
   fi
   args+=("$a")
