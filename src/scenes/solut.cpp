@@ -18,9 +18,9 @@ static int solucount = aminocount1;
 static float* soluradii = nullptr;     // membrane radius of each cell
 static float* soluradii2 = nullptr;    // inner outline radius of each cell
 static float* soluoutline = nullptr;   // 64 rim radius factors, rewritten for every cell every frame
-static Vector* tumapos = nullptr;      // nucleus centre relative to the cell centre (z = 0)
-static float* aspects = nullptr;       // nucleus width over height, 0.4 to 0.8
-static Vector** solujutut = nullptr;   // three small body centres per cell, within 0.056 of its centre
+Vector* tumapos = nullptr;
+float* aspects = nullptr;
+Vector** solujutut = nullptr;
 
 const int RIM = 64;                     // rim vertices; 63 steps close the ring
 const float RIM_STEP = 0.09973308f;     // 2π / 63, radians
