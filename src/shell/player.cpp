@@ -37,7 +37,7 @@ public:
         clock_ = opt_.start;
         t0_ = SDL_GetTicks() - (Uint32)clock_;
         if (musicflag == 1) {
-            sound_.play(clock_);
+            sound_.seek(clock_);     // the device opened held: a paused start stays silent
             sound_.pause(paused_);
         }
         bool drawn = false;   // the held frame is on screen

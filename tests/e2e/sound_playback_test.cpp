@@ -1,6 +1,9 @@
 // The sound layer end to end: the real executable, run from a directory
 // holding music.xm, with SDL's disk audio driver standing in for a sound card.
 #include "e2e/music_render.h"
+#include "support/process.h"
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +157,39 @@ TEST(SoundPlayback, DeviceOutputIsTheModuleFromTheStartPosition)
         double c = best_correlation(got, want, (size_t)(seconds * 44100), 64);
         EXPECT_GT(c, 0.95) << "start " << start_ms << " ms: output does not follow the module";
     }
+}
+
+// Held at 100 s, moved on one second and let go: the device plays the module
+// from exactly 101 s, and nothing before it.
+TEST(SoundPlayback, AfterASeekTheMusicGoesOnFromTheNewTime)
+{
+    LoadedModule module(read_bytes(music_path()));
+    ASSERT_NE(module.mod, nullptr);
+    TempDir dir;
+    write_file(dir.file("music.xm"), read_bytes(music_path()));
+    std::string audio = dir.file("audio.raw");
+    Child c = start_program({QUENVALE_EXE, "--paused", "--start", "100000"}, disk_audio(dir), dir.path);
+    unsigned long w = find_window("Quenvale", c.pid, 20);
+    ASSERT_NE(w, 0ul);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    send_key(w, XK_Right);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    send_key(w, XK_space);
+    const double seconds = 2.0;
+    for (int i = 0; i < 200; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::vector<int16_t> pcm = read_pcm(audio);
+        if (pcm.size() / 2 > leading_silence(pcm) + (seconds + 0.5) * 44100) break;
+    }
+    send_key(w, XK_Escape);
+    RunResult r = wait_program(c, 10);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    std::vector<int16_t> got = read_pcm(audio);
+    std::vector<int16_t> want = render_s16(module.mod, 101.0, seconds + 1);
+    EXPECT_GT(best_correlation(got, want, (size_t)(seconds * 44100), 64), 0.95) << "not the module from 101 s";
+    std::vector<int16_t> before = render_s16(module.mod, 100.0, seconds + 1);
+    EXPECT_LT(best_correlation(got, before, (size_t)(seconds * 44100), 64), 0.5) << "still the module from 100 s";
 }
 
 // Each unusable file, and a missing audio device, costs one line on stderr;
