@@ -5,8 +5,6 @@
 struct CaptionText {
     const char* key;          // what fonttext() matches, byte for byte
     const char* lettering;    // what the picture shows
-    unsigned int width;       // picture size in pixels
-    unsigned int height;
 };
 
 const int CAPTION_COUNT = 23;

@@ -4,6 +4,8 @@
 // reaching font_init() or unpack() at run time.
 #pragma once
 
+#include "render/captions.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,13 +22,16 @@ struct CaptionSize {
 };
 
 // The caption picture sizes, by index: members 2 and 3 are narrower, the rest 304×50.
-constexpr CaptionSize CAPTION_SIZES[23] = {
+// The one place they are written: the caption tool draws at them, start-up reads them
+// from the records, which are checked against them here.
+constexpr CaptionSize CAPTION_SIZES[CAPTION_COUNT] = {
     {304, 50}, {304, 50}, {204, 50}, {112, 60}, {304, 50},                         // group, members, title
     {304, 50}, {304, 50}, {304, 50}, {304, 50}, {304, 50}, {304, 50}, {304, 50},   // greetings 1..18
     {304, 50}, {304, 50}, {304, 50}, {304, 50}, {304, 50}, {304, 50}, {304, 50},
     {304, 50}, {304, 50}, {304, 50}, {304, 50},
 };
 
+// A little-endian 32-bit word of a picture record.
 constexpr unsigned int content_word(const unsigned char* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | ((unsigned int)p[3] << 24);
@@ -45,7 +50,7 @@ constexpr bool caption_record_ok(const unsigned char* r, size_t size, int index)
 // Every entry of the table is set and starts with its own index's size words.
 constexpr bool caption_table_ok(const unsigned char* const* table)
 {
-    for (int i = 0; i < 23; i++) {
+    for (int i = 0; i < CAPTION_COUNT; i++) {
         if (!table[i]) return false;
         if (content_word(table[i]) != CAPTION_SIZES[i].width || content_word(table[i] + 4) != CAPTION_SIZES[i].height)
             return false;

@@ -2,6 +2,7 @@
 #include "render/font.h"
 
 #include "render/captions.h"
+#include "render/content_check.h"
 #include "render/view.h"
 
 #include <GL/gl.h>
@@ -9,7 +10,7 @@
 
 #include <cstring>
 
-FontTexture font_textures[24];
+FontTexture font_textures[CAPTION_COUNT + 1];
 int font_inc = 0;
 
 void font_texture(const unsigned char* pixels, unsigned int width, unsigned int height)
@@ -32,18 +33,12 @@ void font_texture(const unsigned char* pixels, unsigned int width, unsigned int 
     glDisable(GL_TEXTURE_2D);
 }
 
-// A little-endian 32-bit word of a picture record.
-static unsigned int record_word(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | ((unsigned int)p[3] << 24);
-}
-
 void font_init()
 {
     font_inc = 0;   // a second upload (into a new context) fills the table afresh
     for (int i = 0; i < CAPTION_COUNT; i++) {
         const unsigned char* record = caption_pictures[i];
-        font_texture(record + 12, record_word(record), record_word(record + 4));
+        font_texture(record + 12, content_word(record), content_word(record + 4));
     }
 }
 
@@ -55,7 +50,7 @@ int fonttext(const char* key)
 {
     for (int i = 0; i < CAPTION_COUNT; i++)
         if (std::strcmp(key, caption_texts[i].key) == 0) return i;
-    return CAPTION_COUNT;   // entry 23: never filled, draws nothing
+    return CAPTION_COUNT;   // the entry never filled: draws nothing
 }
 
 // Lower-left corner at the local origin, one unit per picture pixel; t = 0 (the

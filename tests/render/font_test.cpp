@@ -1,6 +1,7 @@
 // font_test.cpp: caption records, lookup by key, upload, and drawing read back from the window.
 #include "gl_context.h"
 #include "render/captions.h"
+#include "render/content_check.h"
 #include "render/font.h"
 
 #include <GL/gl.h>
@@ -11,11 +12,6 @@
 #include <string>
 
 namespace {
-
-unsigned int word(const unsigned char* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | ((unsigned int)p[3] << 24);
-}
 
 // A context with the captions uploaded, the window cleared to grey level `bg`.
 void fresh_frame(float bg)
@@ -53,11 +49,11 @@ TEST(FontTest, KeysSelectTheirCaptionAndNothingElse)
         int index;
     } cases[] = {
         {"\"Quenvale\"", 4},
-        {"Quenvale", 23},                                  // without its quotes
-        {"", 23},
-        {first.substr(0, first.size() - 1), 23},           // prefix
-        {first + " ", 23},                                 // trailing character
-        {"\"quenvale\"", 23},                              // case matters
+        {"Quenvale", CAPTION_COUNT},                        // without its quotes
+        {"", CAPTION_COUNT},
+        {first.substr(0, first.size() - 1), CAPTION_COUNT}, // prefix
+        {first + " ", CAPTION_COUNT},                       // trailing character
+        {"\"quenvale\"", CAPTION_COUNT},                    // case matters
     };
     for (const Case& c : cases) EXPECT_EQ(fonttext(c.key.c_str()), c.index) << '"' << c.key << '"';
 }
@@ -66,10 +62,10 @@ TEST(FontTest, RecordsHoldGreyPicturesInTheirRoles)
 {
     for (int i = 0; i < CAPTION_COUNT; i++) {
         const unsigned char* r = caption_pictures[i];
-        unsigned int w = word(r), h = word(r + 4);
-        ASSERT_EQ(w, caption_texts[i].width) << i;
-        ASSERT_EQ(h, caption_texts[i].height) << i;
-        ASSERT_EQ(word(r + 8), 3u) << i;
+        unsigned int w = content_word(r), h = content_word(r + 4);
+        ASSERT_EQ(w, CAPTION_SIZES[i].width) << i;
+        ASSERT_EQ(h, CAPTION_SIZES[i].height) << i;
+        ASSERT_EQ(content_word(r + 8), 3u) << i;
         const unsigned char* px = r + 12;
         EXPECT_EQ(px[w * h * 3], 0) << "terminator of " << i;
         int lo = 255, hi = 0;
@@ -86,22 +82,20 @@ TEST(FontTest, RecordsHoldGreyPicturesInTheirRoles)
     }
 }
 
-TEST(FontTest, InitFillsEntriesZeroToTwentyTwo)
+TEST(FontTest, InitFillsEveryEntryButTheLast)
 {
     fresh_frame(1);
-    EXPECT_EQ(font_inc, 23);
-    const unsigned int sizes[5][2] = {{304, 50}, {304, 50}, {204, 50}, {112, 60}, {304, 50}};
-    for (int i = 0; i < 23; i++) {
+    EXPECT_EQ(font_inc, CAPTION_COUNT);
+    for (int i = 0; i < CAPTION_COUNT; i++) {
         EXPECT_NE(font_textures[i].id, 0u) << i;
         EXPECT_TRUE(glIsTexture(font_textures[i].id)) << i;
-        unsigned int w = i < 5 ? sizes[i][0] : 304, h = i < 5 ? sizes[i][1] : 50;
-        EXPECT_EQ(font_textures[i].width, w) << i;
-        EXPECT_EQ(font_textures[i].height, h) << i;
+        EXPECT_EQ(font_textures[i].width, CAPTION_SIZES[i].width) << i;
+        EXPECT_EQ(font_textures[i].height, CAPTION_SIZES[i].height) << i;
         for (int j = 0; j < i; j++) EXPECT_NE(font_textures[i].id, font_textures[j].id);
     }
-    EXPECT_EQ(font_textures[23].id, 0u);
-    EXPECT_EQ(font_textures[23].width, 0u);
-    EXPECT_EQ(font_textures[23].height, 0u);
+    EXPECT_EQ(font_textures[CAPTION_COUNT].id, 0u);
+    EXPECT_EQ(font_textures[CAPTION_COUNT].width, 0u);
+    EXPECT_EQ(font_textures[CAPTION_COUNT].height, 0u);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
@@ -244,7 +238,7 @@ TEST(FontTest, WriteShowsThePictureUprightAndUnmirrored)
         font_write(0, 0, caption_texts[index].key);
         auto rgb = gl_pixels();
         const unsigned char* record = caption_pictures[index];
-        const int w = (int)word(record), h = (int)word(record + 4);
+        const int w = (int)content_word(record), h = (int)content_word(record + 4);
         auto ink = [&](int px, int py) { return record[12 + 3 * (py * w + px)] < 128; };
         // The caption covers w·0.625 × h·0.625 window pixels from (320, 240) upwards.
         const int cols = (int)(w * 0.625), rows = (int)(h * 0.625);

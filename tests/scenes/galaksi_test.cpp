@@ -84,7 +84,7 @@ TEST(Galaksi, GreetingSlots)
         EXPECT_EQ(fonttext(greetings[k]), FIRST_GREETING + k) << k;
         EXPECT_LT(std::strlen(greetings[k]), 16u) << k;   // the slots hold 16 bytes
     }
-    EXPECT_EQ(fonttext(greetings[GREETING_SLOTS - 1]), 23);
+    EXPECT_EQ(fonttext(greetings[GREETING_SLOTS - 1]), CAPTION_COUNT);
 }
 
 TEST(Galaksi, StateLeftBehind)
@@ -154,7 +154,7 @@ TEST(Galaksi, OnlyGreetingMarkersAtTheStart)
 TEST(Galaksi, GreetingCaptionsFromTwoThirds)
 {
     gl_demo();
-    ASSERT_EQ(font_inc, 23) << "caption pictures not uploaded";
+    ASSERT_EQ(font_inc, CAPTION_COUNT) << "caption pictures not uploaded";
     std::vector<Vector> keep(stars, stars + GALAKSI_STARS);
     std::vector<Vector> keep2(stars2, stars2 + GALAKSI_STARS2);
     const Vector away(0.0f, 1000.0f, 0.0f);

@@ -1,5 +1,6 @@
-// captions: draws the 23 caption pictures from the lettering table in
-// src/render/captions.cpp and writes them as picture records into a C++ source file.
+// captions: draws the caption pictures from the lettering table in
+// src/render/captions.cpp, at the sizes in src/render/content_check.h, and writes them
+// as picture records into a C++ source file.
 //
 //   captions FONT.ttf OUT.cpp
 //
@@ -73,9 +74,9 @@ Line layout(FT_Face face, const char* text, int size)
 }
 
 // One caption as grey levels, rows top first.
-std::vector<unsigned char> draw(FT_Face face, const CaptionText& c, bool dark_on_light)
+std::vector<unsigned char> draw(FT_Face face, const CaptionText& c, CaptionSize box, bool dark_on_light)
 {
-    int w = (int)c.width, h = (int)c.height;
+    int w = (int)box.width, h = (int)box.height;
     // Room left free around the lettering: the texture is scaled down to power-of-two
     // sides on upload, so keep the ink off the edges.
     int room_w = w - 2 * std::max(6, w / 16);
@@ -138,23 +139,18 @@ int main(int argc, char** argv)
                  font.c_str());
     for (int i = 0; i < CAPTION_COUNT; i++) {
         const CaptionText& c = caption_texts[i];
-        if (c.width != CAPTION_SIZES[i].width || c.height != CAPTION_SIZES[i].height) {
-            std::fprintf(stderr, "captions: caption %d is %ux%u; its place in the table needs %ux%u\n", i, c.width,
-                         c.height, CAPTION_SIZES[i].width, CAPTION_SIZES[i].height);
-            std::fclose(f);
-            return 1;
-        }
-        std::vector<unsigned char> grey = draw(face, c, i < FIRST_GREETING);
+        const CaptionSize size = CAPTION_SIZES[i];
+        std::vector<unsigned char> grey = draw(face, c, size, i < FIRST_GREETING);
         std::vector<unsigned char> record;
-        for (unsigned int v : {c.width, c.height, 3u})
+        for (unsigned int v : {size.width, size.height, 3u})
             for (int k = 0; k < 4; k++) record.push_back((unsigned char)(v >> (8 * k)));
         for (unsigned char v : grey) record.insert(record.end(), 3, v);
         record.push_back(0);
         std::fprintf(f, "\n// %d: %s\nstatic constexpr unsigned char caption_%02d[] = {\n", i, c.lettering, i);
         for (int k = 0; k < 12; k++) std::fprintf(f, "%u,", record[k]);
         std::fprintf(f, "\n");
-        for (unsigned int y = 0; y < c.height; y++) {
-            for (size_t k = 12 + (size_t)y * c.width * 3; k < 12 + (size_t)(y + 1) * c.width * 3; k++)
+        for (unsigned int y = 0; y < size.height; y++) {
+            for (size_t k = 12 + (size_t)y * size.width * 3; k < 12 + (size_t)(y + 1) * size.width * 3; k++)
                 std::fprintf(f, "%u,", record[k]);
             std::fprintf(f, "\n");
         }
