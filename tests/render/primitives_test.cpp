@@ -1,6 +1,7 @@
 // primitives_test.cpp: the geometry each primitive sends, read back through GL feedback.
 #include "gl_context.h"
 #include "render/primitives.h"
+#include "support/feedback_capture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -33,42 +34,29 @@ std::vector<Primitive> capture(const std::function<void()>& draw)
     glOrtho(-2, 2, -2, 2, -2, 2);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    static std::vector<GLfloat> buf(1 << 16);
-    glFeedbackBuffer((GLsizei)buf.size(), GL_3D_COLOR_TEXTURE, buf.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    GLint n = glRenderMode(GL_RENDER);
+    std::vector<FeedbackPrimitive> fed = capture_feedback(draw);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    EXPECT_GT(n, 0);
+    EXPECT_FALSE(fed.empty());
 
-    auto vertex = [&](int& i) {
-        Vertex v;
-        v.x = (float)((buf[i] / 320.0 - 1) * 2);
-        v.y = (float)((buf[i + 1] / 240.0 - 1) * 2);
-        v.z = (float)(-(buf[i + 2] * 2.0 - 1) * 2);
-        for (int k = 0; k < 4; k++) v.rgba[k] = buf[i + 3 + k];
-        v.s = buf[i + 7] / buf[i + 10];
-        v.t = buf[i + 8] / buf[i + 10];
-        i += 11;
-        return v;
-    };
     std::vector<Primitive> out;
-    for (int i = 0; i < n;) {
-        int token = (int)buf[i++];
-        Primitive p;
-        if (token == GL_POLYGON_TOKEN) {
-            p.kind = GL_POLYGON_TOKEN;
-            int count = (int)buf[i++];
-            for (int k = 0; k < count; k++) p.v.push_back(vertex(i));
-        } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            p.kind = GL_LINE_TOKEN;
-            p.v.push_back(vertex(i));
-            p.v.push_back(vertex(i));
-        } else {
-            ADD_FAILURE() << "unexpected feedback token " << token;
+    for (const FeedbackPrimitive& f : fed) {
+        if (f.kind == FeedbackPrimitive::Point) {
+            ADD_FAILURE() << "unexpected point";
             break;
+        }
+        Primitive p;
+        p.kind = f.kind == FeedbackPrimitive::Polygon ? GL_POLYGON_TOKEN : GL_LINE_TOKEN;
+        for (size_t k = 0; k < f.xyz.size() / 3; k++) {
+            Vertex v;
+            v.x = (float)((f.xyz[3 * k] / 320.0 - 1) * 2);
+            v.y = (float)((f.xyz[3 * k + 1] / 240.0 - 1) * 2);
+            v.z = (float)(-(f.xyz[3 * k + 2] * 2.0 - 1) * 2);
+            for (int c = 0; c < 4; c++) v.rgba[c] = f.rgba[4 * k + c];
+            v.s = f.st[2 * k];
+            v.t = f.st[2 * k + 1];
+            p.v.push_back(v);
         }
         out.push_back(p);
     }

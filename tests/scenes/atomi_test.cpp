@@ -1,6 +1,6 @@
 // Atoms scene: the per-atom reseeded build, the state a draw leaves, and the picture.
 #include "gl_context.h"
-#include "scenes/feedback_capture.h"
+#include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 
 #include "math/matikka.h"

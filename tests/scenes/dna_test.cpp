@@ -1,7 +1,7 @@
 // DNA scene: the helix arrays, how many steps show, the state a frame leaves, and
 // the picture.
 #include "gl_context.h"
-#include "scenes/feedback_capture.h"
+#include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 
 #include "math/matikka.h"

@@ -2,7 +2,7 @@
 // of one flower, and what a frame draws and leaves behind.
 #include "gl_context.h"
 #include "math/matikka.h"
-#include "scenes/feedback_capture.h"
+#include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 #include "scenes/kukka.h"
 

@@ -5,7 +5,7 @@
 #include "gl_context.h"
 #include "math/matikka.h"
 #include "math/stuff.h"
-#include "scenes/feedback_capture.h"
+#include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 
 #include <GL/gl.h>

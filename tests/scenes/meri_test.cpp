@@ -2,7 +2,7 @@
 #include "gl_context.h"
 #include "math/matikka.h"
 #include "render/texture.h"
-#include "scenes/feedback_capture.h"
+#include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 #include "scenes/meri.h"
 

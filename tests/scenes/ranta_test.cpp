@@ -7,6 +7,7 @@
 #include "math/matikka.h"
 #include "scenes/gl_snapshot.h"
 #include "shell/win32.h"
+#include "support/feedback_capture.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -23,45 +24,12 @@ struct Shore {
     ~Shore() { ranta_free(); }
 };
 
-// A primitive the rasteriser receives, as GL feedback reports it.
-struct Prim {
-    GLenum token;                // GL_POINT_TOKEN, GL_LINE_TOKEN or GL_POLYGON_TOKEN
-    std::vector<float> rgba;     // 4 per vertex
-};
-
-// Runs draw() in feedback mode and returns points, lines and polygons in order.
-std::vector<Prim> feedback(const std::function<void()>& draw)
-{
-    static std::vector<GLfloat> buf(16 << 20);
-    glFeedbackBuffer((GLsizei)buf.size(), GL_3D_COLOR, buf.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    GLint n = glRenderMode(GL_RENDER);
-    EXPECT_GE(n, 0) << "feedback buffer overflow";
-    std::vector<Prim> out;
-    const int V = 7;   // x, y, z, r, g, b, a
-    auto take = [&](GLint& i, Prim& p, int count) {
-        for (int v = 0; v < count; v++, i += V) p.rgba.insert(p.rgba.end(), &buf[i + 3], &buf[i + 7]);
-    };
-    for (GLint i = 0; i < n;) {
-        GLenum token = (GLenum)buf[i++];
-        Prim p{token, {}};
-        if (token == GL_POINT_TOKEN) take(i, p, 1);
-        else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) p.token = GL_LINE_TOKEN, take(i, p, 2);
-        else if (token == GL_POLYGON_TOKEN) { int c = (int)buf[i++]; take(i, p, c); }
-        else if (token == GL_PASS_THROUGH_TOKEN) { i++; continue; }
-        else { i += V; continue; }   // bitmap and pixel tokens: one vertex, not ours
-        out.push_back(p);
-    }
-    return out;
-}
-
 // Primitives whose first vertex has colour (r, g, b) within rounding.
-int count_colour(const std::vector<Prim>& prims, GLenum token, float r, float g, float b)
+int count_colour(const std::vector<FeedbackPrimitive>& prims, FeedbackPrimitive::Kind kind, float r, float g, float b)
 {
     int n = 0;
-    for (const Prim& p : prims)
-        if (p.token == token && std::fabs(p.rgba[0] - r) < 1e-4f && std::fabs(p.rgba[1] - g) < 1e-4f &&
+    for (const FeedbackPrimitive& p : prims)
+        if (p.kind == kind && std::fabs(p.rgba[0] - r) < 1e-4f && std::fabs(p.rgba[1] - g) < 1e-4f &&
             std::fabs(p.rgba[2] - b) < 1e-4f)
             n++;
     return n;
@@ -225,13 +193,13 @@ TEST(RantaObjects, HouseGrowsByWholeLayers)
     h.endTime = 1;
     h.stripePeriod = 3;
 
-    auto walls = [](const std::vector<Prim>& f) {
-        return count_colour(f, GL_POLYGON_TOKEN, 0.5f, 0.5f, 0.5f) + count_colour(f, GL_POLYGON_TOKEN, 0.4f, 0.4f, 0.44f);
+    auto walls = [](const std::vector<FeedbackPrimitive>& f) {
+        return count_colour(f, FeedbackPrimitive::Polygon, 0.5f, 0.5f, 0.5f) + count_colour(f, FeedbackPrimitive::Polygon, 0.4f, 0.4f, 0.44f);
     };
     // Period 3: a dark layer, then two light ones drawn as one band. 130 layers
     // make 44 dark bands and 43 light ones.
     // One layer is one dark band: two wall quads, however the driver reports them.
-    int perBand = walls(feedback([&] { h.draw(0.008f, 1); }));
+    int perBand = walls(capture_feedback([&] { h.draw(0.008f, 1); }));
     ASSERT_TRUE(perBand == 2 || perBand == 4) << perBand;
 
     struct Case {
@@ -245,12 +213,12 @@ TEST(RantaObjects, HouseGrowsByWholeLayers)
         {1, 87, 44},
     };
     for (const Case& c : cases) {
-        std::vector<Prim> f = feedback([&] { h.draw(c.p, 1); });
+        std::vector<FeedbackPrimitive> f = capture_feedback([&] { h.draw(c.p, 1); });
         EXPECT_EQ(walls(f), c.bands * perBand) << c.p;
-        EXPECT_EQ(count_colour(f, GL_POLYGON_TOKEN, 0.4f, 0.4f, 0.44f), c.dark * perBand) << c.p;
+        EXPECT_EQ(count_colour(f, FeedbackPrimitive::Polygon, 0.4f, 0.4f, 0.44f), c.dark * perBand) << c.p;
         bool started = c.p >= 0.0001f;
-        EXPECT_EQ(count_colour(f, GL_LINE_TOKEN, 0, 0, 0), started ? 1 : 0) << c.p;
-        EXPECT_EQ(count_colour(f, GL_POINT_TOKEN, 0, 0, 0), started ? 1 : 0) << c.p;
+        EXPECT_EQ(count_colour(f, FeedbackPrimitive::Line, 0, 0, 0), started ? 1 : 0) << c.p;
+        EXPECT_EQ(count_colour(f, FeedbackPrimitive::Point, 0, 0, 0), started ? 1 : 0) << c.p;
         if (started) {
             GLfloat size;
             glGetFloatv(GL_POINT_SIZE, &size);
@@ -259,9 +227,9 @@ TEST(RantaObjects, HouseGrowsByWholeLayers)
     }
 
     h.height = 2.5f;   // a low house has no antenna
-    std::vector<Prim> low = feedback([&] { h.draw(1, 1); });
-    EXPECT_EQ(count_colour(low, GL_LINE_TOKEN, 0, 0, 0), 0);
-    EXPECT_EQ(count_colour(low, GL_POINT_TOKEN, 0, 0, 0), 0);
+    std::vector<FeedbackPrimitive> low = capture_feedback([&] { h.draw(1, 1); });
+    EXPECT_EQ(count_colour(low, FeedbackPrimitive::Line, 0, 0, 0), 0);
+    EXPECT_EQ(count_colour(low, FeedbackPrimitive::Point, 0, 0, 0), 0);
     demo_projection();
 }
 
@@ -284,8 +252,8 @@ TEST(RantaObjects, GadgetFliesOnlyBetweenLaunchAndLanding)
         {0.21f, 1, (float)(3 * std::sin(M_PI / 30))},   // still fading in
     };
     for (const Case& c : cases) {
-        std::vector<Prim> f = feedback([&] { v.draw(c.t, c.s); });
-        int faces = count_colour(f, GL_POLYGON_TOKEN, 0.6f, 0.6f, 0.6f);
+        std::vector<FeedbackPrimitive> f = capture_feedback([&] { v.draw(c.t, c.s); });
+        int faces = count_colour(f, FeedbackPrimitive::Polygon, 0.6f, 0.6f, 0.6f);
         if (c.alpha < 0) {
             EXPECT_EQ(faces, 0) << c.t;
             continue;
@@ -364,11 +332,11 @@ TEST(RantaFrame, MonolithGoneBetween062And0954)
     };
     for (const Case& c : cases) {
         wide_projection();
-        std::vector<Prim> f = feedback([&] { ranta(c.t); });
+        std::vector<FeedbackPrimitive> f = capture_feedback([&] { ranta(c.t); });
         // Its sides are the only primitives in the flat grey 0.14.
         std::vector<float> alphas;
-        for (const Prim& p : f)
-            if (p.token == GL_POLYGON_TOKEN && std::fabs(p.rgba[0] - 0.14f) < 1e-4f && p.rgba[1] == p.rgba[0] &&
+        for (const FeedbackPrimitive& p : f)
+            if (p.kind == FeedbackPrimitive::Polygon && std::fabs(p.rgba[0] - 0.14f) < 1e-4f && p.rgba[1] == p.rgba[0] &&
                 p.rgba[2] == p.rgba[0])
                 alphas.push_back(p.rgba[3]);
         if (c.alpha == 0) {
@@ -387,7 +355,7 @@ TEST(RantaFrame, CoastlineIsRaggedByWholeCells)
     Shore shore;
     wide_projection();
     // What one quad becomes in feedback, to count quads rather than pieces.
-    int perQuad = (int)feedback([] {
+    int perQuad = (int)capture_feedback([] {
         glBegin(GL_QUADS);
         glVertex3f(0, 0, 0);
         glVertex3f(1, 0, 0);
@@ -397,10 +365,10 @@ TEST(RantaFrame, CoastlineIsRaggedByWholeCells)
     }).size();
     ASSERT_GT(perQuad, 0);
     // At t = 0 the island cells are the only polygons tinted green.
-    std::vector<Prim> f = feedback([] { ranta(0); });
+    std::vector<FeedbackPrimitive> f = capture_feedback([] { ranta(0); });
     int green = 0;
-    for (const Prim& p : f)
-        if (p.token == GL_POLYGON_TOKEN && p.rgba[1] > p.rgba[0] + 0.01f) green++;
+    for (const FeedbackPrimitive& p : f)
+        if (p.kind == FeedbackPrimitive::Polygon && p.rgba[1] > p.rgba[0] + 0.01f) green++;
     // 1984 of the 59 × 59 cells have a raised corner; 30 of them just one.
     EXPECT_EQ(green, 1984 * perQuad);
     demo_projection();

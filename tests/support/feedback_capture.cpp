@@ -1,5 +1,5 @@
-// feedback_capture.cpp: GL feedback-mode capture for the scene tests.
-#include "scenes/feedback_capture.h"
+// feedback_capture.cpp: GL feedback-mode capture for the tests that draw.
+#include "support/feedback_capture.h"
 
 #include <GL/gl.h>
 
@@ -7,18 +7,21 @@
 
 std::vector<FeedbackPrimitive> capture_feedback(const std::function<void()>& draw)
 {
-    static std::vector<GLfloat> buffer(1 << 22);
-    glFeedbackBuffer((GLsizei)buffer.size(), GL_3D_COLOR, buffer.data());
+    static std::vector<GLfloat> buffer(16 << 20);   // a whole shore frame
+    glFeedbackBuffer((GLsizei)buffer.size(), GL_3D_COLOR_TEXTURE, buffer.data());
     glRenderMode(GL_FEEDBACK);
     draw();
     GLint n = glRenderMode(GL_RENDER);
     EXPECT_GE(n, 0) << "feedback buffer overflowed";
 
     std::vector<FeedbackPrimitive> out;
+    const int V = 11;   // x, y, z, r, g, b, a, s, t, r, q
     auto take = [&](FeedbackPrimitive& p, int& i) {
         p.xyz.insert(p.xyz.end(), &buffer[i], &buffer[i + 3]);
         p.rgba.insert(p.rgba.end(), &buffer[i + 3], &buffer[i + 7]);
-        i += 7;
+        p.st.push_back(buffer[i + 7] / buffer[i + 10]);
+        p.st.push_back(buffer[i + 8] / buffer[i + 10]);
+        i += V;
     };
     for (int i = 0; i < n;) {
         int token = (int)buffer[i++];
@@ -44,7 +47,7 @@ std::vector<FeedbackPrimitive> capture_feedback(const std::function<void()>& dra
             i++;
             continue;
         default:   // bitmaps and pixel copies: one vertex, not used by the scenes
-            i += 7;
+            i += V;
             continue;
         }
         out.push_back(std::move(p));
