@@ -36,21 +36,21 @@
 #define SCENE(name, start, end, advance) {#name, name##_init, name, name##_free, advance, {start, end}}
 
 const Scene timeline[SCENE_COUNT] = {
-    SCENE(alku, 0, 17000, nullptr),              //  0:00.0 – 0:17.0
-    SCENE(bigbang, 17000, 40200, nullptr),       //  0:17.0 – 0:40.2
-    SCENE(atomi, 40000, 63000, nullptr),         //  0:40.0 – 1:03.0
-    SCENE(molekyyli, 63000, 83000, nullptr),     //  1:03.0 – 1:23.0
-    SCENE(dna, 75000, 100000, nullptr),          //  1:15.0 – 1:40.0
-    SCENE(amino, 82000, 106000, nullptr),        //  1:22.0 – 1:46.0
-    SCENE(solut, 105000, 123000, nullptr),       //  1:45.0 – 2:03.0
-    SCENE(life, 122000, 140000, life_advance),   //  2:02.0 – 2:20.0
-    SCENE(meri, 139000, 162000, nullptr),        //  2:19.0 – 2:42.0
-    SCENE(meduusa, 161000, 190000, nullptr),     //  2:41.0 – 3:10.0
-    SCENE(evoluutio, 190000, 218000, nullptr),   //  3:10.0 – 3:38.0
-    SCENE(kukka, 218000, 240000, nullptr),       //  3:38.0 – 4:00.0
-    SCENE(ranta, 239400, 262000, nullptr),       //  3:59.4 – 4:22.0
-    SCENE(ihminen, 261300, 280000, nullptr),     //  4:21.3 – 4:40.0
-    SCENE(galaksi, 278500, 299500, nullptr),     //  4:38.5 – 4:59.5
+    SCENE(alku, 0, 17000, nullptr),
+    SCENE(bigbang, 17000, 40200, nullptr),
+    SCENE(atomi, 40000, 63000, nullptr),
+    SCENE(molekyyli, 63000, 83000, nullptr),
+    SCENE(dna, 75000, 100000, nullptr),
+    SCENE(amino, 82000, 106000, nullptr),
+    SCENE(solut, 105000, 123000, nullptr),
+    SCENE(life, 122000, 140000, life_advance),
+    SCENE(meri, 139000, 162000, nullptr),
+    SCENE(meduusa, 161000, 190000, nullptr),
+    SCENE(evoluutio, 190000, 218000, nullptr),
+    SCENE(kukka, 218000, 240000, nullptr),
+    SCENE(ranta, 239400, 262000, nullptr),
+    SCENE(ihminen, 261300, 280000, nullptr),
+    SCENE(galaksi, 278500, 299500, nullptr),
 };
 
 static void keep_start_state();

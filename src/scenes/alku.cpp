@@ -1,5 +1,5 @@
 // alku.cpp: the group caption, the three members in a staggered cascade, then the title,
-// each fading in and out on the white background. 0:00.0–0:17.0 (t = 1 is 17000 ms).
+// each fading in and out on the white background.
 #include "scenes/alku.h"
 
 #include "math/stuff.h"
@@ -15,12 +15,12 @@ struct Opening {
     float x, y;
 };
 static const Opening first_group[4] = {
-    {0.15f, 0.35f, -0.4f, 0.0f},    // group, 2550–5950 ms
-    {0.20f, 0.40f, 0.0f, 0.0f},     // member 1, 3400–6800 ms
-    {0.22f, 0.42f, 0.0f, -0.07f},   // member 2, 3740–7140 ms
-    {0.24f, 0.44f, 0.0f, -0.14f},   // member 3, 4080–7480 ms
+    {0.15f, 0.35f, -0.4f, 0.0f},    // group
+    {0.20f, 0.40f, 0.0f, 0.0f},     // member 1
+    {0.22f, 0.42f, 0.0f, -0.07f},   // member 2
+    {0.24f, 0.44f, 0.0f, -0.14f},   // member 3
 };
-static const int TITLE = 4;          // caption index of the title, shown 8500–15300 ms
+static const int TITLE = 4;          // caption index of the title
 
 void alku_init()
 {

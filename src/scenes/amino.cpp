@@ -1,4 +1,4 @@
-// amino.cpp: amino acids, 1:22.0–1:46.0. One hundred thin black random-walk chains with reddish
+// amino.cpp: amino acids. One hundred thin black random-walk chains with reddish
 // dots, each spinning on a shell around the centre, grow from nothing and shrink back; between
 // 1:23.0 and 1:24.5 the lines pulse three times. The cells scene takes over their anchors.
 #include "scenes/amino.h"

@@ -1,5 +1,5 @@
 // atomi.cpp: eight atoms; the central one pops up from a point, seven more fade in
-// from mid-scene, then all shrink back into the origin. 0:40.0–1:03.0, on white.
+// from mid-scene, then all shrink back into the origin, on white.
 #include "scenes/atomi.h"
 
 #include "math/matikka.h"

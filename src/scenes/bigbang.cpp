@@ -1,5 +1,5 @@
 // bigbang.cpp: black points burst out of one point into a spherical shell and darken in
-// while the camera flies towards one of them. 0:17.0–0:40.2, on the white background.
+// while the camera flies towards one of them, on the white background.
 #include "scenes/bigbang.h"
 
 #include "math/matikka.h"

@@ -1,5 +1,5 @@
 // dna.cpp: a blue and a red double helix grow over the first quarter of the scene,
-// then turn and rise; white ribbons, two-tone rungs, sprites. 1:15.0–1:40.0.
+// then turn and rise; white ribbons, two-tone rungs, sprites.
 #include "scenes/dna.h"
 
 #include "math/matrix.h"

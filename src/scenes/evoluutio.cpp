@@ -1,6 +1,6 @@
 // evoluutio.cpp: life reaches land. Wind streaks blow over a faint bumpy grid; a
 // monolith fades in, the ground turns green, red, yellow and white berries spread
-// out from the centre, and the view swings away at the end. 3:10.0–3:38.0.
+// out from the centre, and the view swings away at the end.
 #include "scenes/evoluutio.h"
 
 #include "math/matikka.h"

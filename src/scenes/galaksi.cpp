@@ -1,5 +1,5 @@
 // galaksi.cpp: galaxy — a flat disc of 16000 faint and 200 tinted stars seen from above and
-// behind, turning slowly; the greetings fade in at their stars from t = 0.65. 4:38.5–4:59.5.
+// behind, turning slowly; the greetings fade in at their stars from t = 0.65.
 #include "scenes/galaksi.h"
 
 #include "math/matikka.h"

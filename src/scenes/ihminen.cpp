@@ -1,5 +1,5 @@
 // ihminen.cpp: humans — face pictures rise from below, grow one by one, rock, then shrink
-// away in turn while flung off along +x; faint points around them. 4:21.3–4:40.0, on black.
+// away in turn while flung off along +x; faint points around them, on black.
 #include "scenes/ihminen.h"
 
 #include "math/matikka.h"

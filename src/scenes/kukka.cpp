@@ -1,6 +1,6 @@
 // kukka.cpp: a meadow of 500 flowers under a circling camera; each one rises,
 // opens its ring of curved petals and closes again, the wave running through the
-// flowers in index order (odd ones along a winding path). 3:38.0–4:00.0.
+// flowers in index order (odd ones along a winding path).
 #include "scenes/kukka.h"
 
 #include "math/beziercurve.h"

@@ -1,6 +1,6 @@
-// life.cpp: life, 2:02.0–2:20.0. A wrapping cellular automaton seen as an approaching, turning
+// life.cpp: life. A wrapping cellular automaton seen as an approaching, turning
 // sheet: each living cell a small black (or wavy green) ring with a spiral of dark green points,
-// the population pulsing once per generation; a new generation every 1/16 of the scene (1125 ms).
+// the population pulsing once per generation; a new generation every 1/16 of the scene.
 #include "scenes/life.h"
 
 #include "math/matikka.h"

@@ -1,5 +1,5 @@
 // meduusa.h: the jellyfish scene — three translucent jellyfish drifting among black
-// specks and tumbling sticks, dimming in turn, then shooting away (2:41.0–3:10.0).
+// specks and tumbling sticks, dimming in turn, then shooting away.
 #pragma once
 
 #include "math/sync.h"

@@ -1,5 +1,5 @@
 // meri.cpp: the sea floor — link web, 3000 swaying water plants, rising bubbles;
-// the view tips over in the last eighth (2:19.0–2:42.0, overlapping life and the jellyfish).
+// the view tips over in the last eighth (overlapping life and the jellyfish).
 #include "scenes/meri.h"
 
 #include "math/matikka.h"

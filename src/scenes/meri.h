@@ -1,5 +1,5 @@
 // meri.h: the sea scene — a camera circling over a patch of sea floor where a web
-// of links spreads, water plants grow and sway, and bubbles rise (2:19.0–2:42.0).
+// of links spreads, water plants grow and sway, and bubbles rise.
 #pragma once
 
 #include "math/vector.h"

@@ -1,5 +1,5 @@
 // molekyyli.cpp: thirty chains of black dots joined by dark red lines grow out of
-// nothing and drift while the group turns. 1:03.0–1:23.0, on white, under the DNA.
+// nothing and drift while the group turns, on white, under the DNA.
 #include "scenes/molekyyli.h"
 
 #include "math/matikka.h"

@@ -1,5 +1,5 @@
 // ranta.cpp: an island in a wireframe sea under a sky darkening to night; a town grows,
-// gadgets stream in, searchlights sweep, the camera soars up at the end. 3:59.4–4:22.0.
+// gadgets stream in, searchlights sweep, the camera soars up at the end.
 // The only scene that writes clearcolor: it leaves the background black for the rest.
 #include "scenes/ranta.h"
 

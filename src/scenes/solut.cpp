@@ -1,4 +1,4 @@
-// solut.cpp: cells, 1:45.0–2:03.0. One hundred white wobbling membranes with a black double
+// solut.cpp: cells. One hundred white wobbling membranes with a black double
 // outline, a pale green nucleus and three tiny bodies, each where amino-acid chain i stood,
 // drifting in to 70 % of that distance from the centre.
 #include "scenes/solut.h"

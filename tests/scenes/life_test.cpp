@@ -14,12 +14,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
 const int CELLS = LIFE_W * LIFE_H;
-const int LIFE_START_MS = 122000, LIFE_END_MS = 140000;
+// The automaton's window, as the timeline holds it.
+const int* life_window()
+{
+    for (const Scene& s : timeline)
+        if (std::strcmp(s.name, "life") == 0) return s.interval;
+    std::abort();
+}
+const int LIFE_START_MS = life_window()[0], LIFE_END_MS = life_window()[1];
 
 int living(const unsigned char* grid)
 {
