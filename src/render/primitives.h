@@ -5,6 +5,14 @@
 
 #include "math/vector.h"
 
+#include <GL/gl.h>
+
+// One vertex at v, inside glBegin/glEnd.
+inline void vertex(const Vector& v)
+{
+    glVertex3f(v.x, v.y, v.z);
+}
+
 // The camera's right, up and towards-viewer axes in current object coordinates.
 void antiRotate(Vector* first, Vector* second, Vector* third);
 // A textured square 2·size on a side, centred on centre, spanned by across and upward;

@@ -5,6 +5,7 @@
 #include "math/matikka.h"
 #include "math/matrix.h"
 #include "math/stuff.h"
+#include "render/primitives.h"
 #include "render/texture.h"
 #include "render/view.h"
 
@@ -36,11 +37,6 @@ void ihminen_init()
         ihmiskoot[i] = (float)(0.5 * randFloat() + 0.2);
     }
     for (int i = 0; i < IHMISPISTEET; i++) ihmispisteet[i] = slab_point();
-}
-
-static void vertex(const Vector& v)
-{
-    glVertex3f(v.x, v.y, v.z);
 }
 
 void ihminen(float t)

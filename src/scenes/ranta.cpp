@@ -170,11 +170,6 @@ static void camera(float t)
     gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, 0, 1, 0);
 }
 
-static void vertex(const Vector& v)
-{
-    glVertex3f(v.x, v.y, v.z);
-}
-
 // Any of the given points above sea level.
 static bool on_island(const Vector& a, const Vector& b, const Vector& c)
 {

@@ -2,6 +2,7 @@
 #include "scenes/rantaobjects.h"
 
 #include "math/stuff.h"
+#include "render/primitives.h"
 #include "render/view.h"
 
 #include <GL/gl.h>
@@ -9,11 +10,6 @@
 #include <cmath>
 
 static const int TALO_LAYERS = 130;   // layers of a finished house
-
-static void vertex(const Vector& v)
-{
-    glVertex3f(v.x, v.y, v.z);
-}
 
 void Talo::draw(float t, float s)
 {
