@@ -179,6 +179,15 @@ void kukka_init()
     }
 }
 
+// The stamens' state, which is also all that a flower's draw leaves behind: the
+// stem's line width, blending on and the stamens' colour.
+static void stamen_state(float alpha)
+{
+    line_width(1);
+    glEnable(GL_BLEND);
+    glColor4f(0.9f, 0.7f, 0.2f, alpha);
+}
+
 void Flower::draw(float growth, float alpha)
 {
     const float s = calcSaturate(growth, 0, 1, 1);   // sin(π·growth): full size at 0.5
@@ -237,8 +246,7 @@ void Flower::draw(float growth, float alpha)
     }
     glDisableClientState(GL_VERTEX_ARRAY);
 
-    glEnable(GL_BLEND);
-    glColor4f(0.9f, 0.7f, 0.2f, alpha);
+    stamen_state(alpha);
     glBegin(GL_LINES);
     for (int j = 0; j < 2 * stamenCount; j++) {
         Vector v = stamens[j] * s + position;
@@ -322,8 +330,7 @@ void kukka(float t)
         // A flower wholly off screen draws no pixel and no depth; the state it
         // would have left is set instead.
         if (view.outside(f.position + Vector(0, -0.4f, 0), f.position, f.reach)) {
-            line_width(1);
-            glColor4f(0.9f, 0.7f, 0.2f, alpha);
+            stamen_state(alpha);
             continue;
         }
         f.draw(growth, alpha);
