@@ -273,11 +273,12 @@ static float pulse(Sync* sync, int ms)
     return (float)std::sin((double)PI * sync->getVal((unsigned int)ms));
 }
 
-void meduusa_strengths(float t, int ms, float strength[3])
+MeduusaLook meduusa_look(float t, int ms)
 {
-    float fade = calcSaturate(t, 0, 1, 5);
-    float d = departure(t);
-    float k = (float)(1.0 - (double)d * d);
+    MeduusaLook look;
+    look.fade = calcSaturate(t, 0, 1, 5);
+    look.departure = departure(t);
+    float k = (float)(1.0 - (double)look.departure * look.departure);
     Sync* pulses[3][3] = {
         {meduusasync1, meduusasync4, meduusasync7},
         {meduusasync2, meduusasync5, meduusasync8},
@@ -286,8 +287,9 @@ void meduusa_strengths(float t, int ms, float strength[3])
     for (int n = 0; n < 3; n++) {
         float sum = (float)(((double)pulse(pulses[n][0], ms) + pulse(pulses[n][1], ms)) + pulse(pulses[n][2], ms));
         float dim = (float)(1.0 - 0.8 * sum);
-        strength[n] = (float)((double)fade * k * dim);
+        look.strength[n] = (float)((double)look.fade * k * dim);
     }
+    return look;
 }
 
 // One cloud of specks as points in the current colour.
@@ -301,19 +303,17 @@ static void draw_specks(const Vector* specks)
 
 void meduusa(float t)
 {
-    float fade = calcSaturate(t, 0, 1, 5);
+    const MeduusaLook look = meduusa_look(t, originalaika);
+    const float fade = look.fade;
+    const float* strength = look.strength;
 
     glLoadIdentity();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    float d = departure(t);
-    glTranslatef(0, 0, (float)(-6.0 - 1000.0 * d));
+    glTranslatef(0, 0, (float)(-6.0 - 1000.0 * look.departure));
     glRotatef(180, 0, 0, 1);
-
-    float strength[3];
-    meduusa_strengths(t, originalaika, strength);
 
     glPushMatrix();
     glTranslatef(-t, (float)(-1.6 * t), (float)(-2.4 * t));

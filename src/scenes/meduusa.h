@@ -27,9 +27,13 @@ void meduusa_init();        // 5600 draws from the shared generator, no reseed
 void meduusa(float t);      // one frame at progress t in [0, 1]; reads originalaika
 void meduusa_free();
 
-// Opacity of jellyfish 1, 2, 3 at progress t and demo time ms: fade-in/out, the
-// departure from t = 0.86 (0 at t = 1) and the dimming pulses.
-void meduusa_strengths(float t, int ms, float strength[3]);
+// What a frame at progress t and demo time ms makes of the group.
+struct MeduusaLook {
+    float fade;          // the scene's fade in and out
+    float departure;     // how far the group has left: 0 until t = 0.86, 1 at t = 1
+    float strength[3];   // opacity of jellyfish 1, 2, 3: fade × what departure leaves × dimming pulses
+};
+MeduusaLook meduusa_look(float t, int ms);
 
 // Fills meduusaverteksit and lonkerot with the body at the given phase (no GL).
 void buildmeduusa(float phase);

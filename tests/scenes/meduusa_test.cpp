@@ -80,8 +80,8 @@ TEST_F(MeduusaBuilt, StrengthsDimInTurnAndVanishOnDeparture)
         {0.0f, 161000, 0, 0, 0, 0},                        // not yet faded in
     };
     for (const Case& c : cases) {
-        float s[3];
-        meduusa_strengths(c.t, c.ms, s);
+        const MeduusaLook look = meduusa_look(c.t, c.ms);
+        const float* s = look.strength;
         double want[3] = {c.s1, c.s2, c.s3};
         for (int n = 0; n < 3; n++) {
             if (c.tolerance < 0) {
@@ -93,9 +93,8 @@ TEST_F(MeduusaBuilt, StrengthsDimInTurnAndVanishOnDeparture)
         }
     }
     // Before the first pulse the three are exactly equal; just after the last, within 1e-5.
-    float a[3], b[3];
-    meduusa_strengths(0.3f, 167000, a);
-    meduusa_strengths(0.3f, 190000, b);
+    const MeduusaLook before = meduusa_look(0.3f, 167000), after = meduusa_look(0.3f, 190000);
+    const float *a = before.strength, *b = after.strength;
     EXPECT_TRUE(a[0] == a[1] && a[1] == a[2]);
     for (int n = 0; n < 3; n++) EXPECT_NEAR(b[n], a[n], 1e-5);
 }
