@@ -14,7 +14,7 @@
 // Tests draw with the same allocator settings as the demo, or frames run many times slower.
 static const bool memory_set = (demo_memory_settings(), true);
 
-void gl_context()
+void gl_window()
 {
     static bool open = false;
     if (open) return;
@@ -25,9 +25,17 @@ void gl_context()
     std::atexit(SDL_Quit);
     // Runs before SDL_Quit: the rasteriser's threads must be idle when the window goes.
     std::atexit([] { glFinish(); });
+    open = true;
+}
+
+void gl_context()
+{
+    static bool set = false;
+    if (set) return;
+    gl_window();
     view_set_output(640, 480);
     opengl_setup();
-    open = true;
+    set = true;
 }
 
 void gl_demo()

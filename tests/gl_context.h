@@ -3,7 +3,9 @@
 
 #include <vector>
 
-// Opens the demo window once per test process and sets the fixed GL state.
+// Opens the demo window once per test process, its OpenGL state as the driver made it.
+void gl_window();
+// gl_window() plus the fixed GL state.
 void gl_context();
 // gl_context() plus textures, captions and every scene build, as the demo starts up.
 void gl_demo();

@@ -17,7 +17,8 @@ static GLint geti(GLenum e)
 
 TEST(OpenGLState, AfterStartUp)
 {
-    gl_demo();
+    gl_window();   // the driver's defaults: only start-up sets the fixed state
+    demo_startup();
     EXPECT_TRUE(glIsEnabled(GL_POINT_SMOOTH));
     EXPECT_TRUE(glIsEnabled(GL_LINE_SMOOTH));
     EXPECT_EQ(geti(GL_POINT_SMOOTH_HINT), GL_NICEST);

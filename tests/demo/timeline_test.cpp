@@ -40,19 +40,23 @@ TEST(Timeline, DispatchAtBoundaries)
     for (const Case& c : cases) EXPECT_EQ(drawn(c.ms), c.expected) << c.ms;
 }
 
-TEST(Timeline, FifteenScenesInOrderCoveringTheRun)
+TEST(Timeline, FifteenScenesInOrderWithTheirWindows)
 {
-    const char* order[SCENE_COUNT] = {"alku", "bigbang", "atomi",   "molekyyli", "dna",   "amino",   "solut",  "life",
-                                      "meri", "meduusa", "evoluutio", "kukka",   "ranta", "ihminen", "galaksi"};
+    struct Row {
+        const char* name;
+        int start, end;   // ms, both inclusive
+    } rows[SCENE_COUNT] = {
+        {"alku", 0, 17000},           {"bigbang", 17000, 40200},    {"atomi", 40000, 63000},
+        {"molekyyli", 63000, 83000},  {"dna", 75000, 100000},       {"amino", 82000, 106000},
+        {"solut", 105000, 123000},    {"life", 122000, 140000},     {"meri", 139000, 162000},
+        {"meduusa", 161000, 190000},  {"evoluutio", 190000, 218000}, {"kukka", 218000, 240000},
+        {"ranta", 239400, 262000},    {"ihminen", 261300, 280000},  {"galaksi", 278500, 299500},
+    };
     for (int i = 0; i < SCENE_COUNT; i++) {
-        EXPECT_STREQ(timeline[i].name, order[i]);
-        EXPECT_LT(timeline[i].interval[0], timeline[i].interval[1]);
-        if (i > 0) {
-            EXPECT_LE(timeline[i].interval[0], timeline[i - 1].interval[1]) << "gap before " << order[i];
-        }
+        EXPECT_STREQ(timeline[i].name, rows[i].name) << i;
+        EXPECT_EQ(timeline[i].interval[0], rows[i].start) << rows[i].name;
+        EXPECT_EQ(timeline[i].interval[1], rows[i].end) << rows[i].name;
     }
-    EXPECT_EQ(timeline[0].interval[0], 0);
-    EXPECT_EQ(timeline[SCENE_COUNT - 1].interval[1], 299500);
 }
 
 TEST(Timeline, SixtyFramesPerSecondGrid)
