@@ -9,12 +9,13 @@
 #include "scenes/gl_snapshot.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -222,6 +223,64 @@ TEST(LifeCell, RingKindAndJitterOfTheCallersPosition)
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
+}
+
+// Each cell moves the running position on: the offsets add up along a row (x starts
+// again at each row) and down the whole frame (y never does). A spiral's first point
+// has radius 0, so it shows where its cell was drawn.
+TEST(LifeFrame, JitterAddsUpAlongARowAndDownTheFrame)
+{
+    gl_context();
+    life_init();
+    const float t = 0.5f;
+    LifeState state = life_save();
+    state.active2 = false;                // show the random start pattern
+    state.lifeframestart = t - 0.03f;     // mid-generation: no step, full pulse
+    life_restore(state);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-10, 10, -10, 10, -100, 100);   // the whole sheet, nothing clipped
+    glMatrixMode(GL_MODELVIEW);
+
+    auto prims = capture_feedback([&] { life(t); });
+    GLdouble mv[16], pr[16];
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    std::vector<Vector> centres;
+    for (const FeedbackPrimitive& p : prims)
+        if (p.kind == FeedbackPrimitive::Point) {
+            GLdouble x, y, z;
+            gluUnProject(p.xyz[0], p.xyz[1], p.xyz[2], mv, pr, vp, &x, &y, &z);
+            centres.push_back(Vector((float)x, (float)y, (float)z));
+        }
+    ASSERT_EQ(centres.size(), (size_t)living(life1) * 20);
+
+    Vector v(-4.0f, -3.2f, 0);
+    size_t cell = 0;
+    for (int y = 0; y < LIFE_H; y++) {
+        v.x = -4.0f;
+        for (int x = 0; x < LIFE_W; x++) {
+            if (life1[y * LIFE_W + x]) {
+                unsigned int xy = (unsigned int)(x * y);
+                double theta = (int)(xy * xy * xy * xy * xy * xy) / 10000.0;
+                v.x = (float)(v.x + std::sin((double)(float)theta) * 0.02 * t);
+                v.y = (float)(v.y + std::cos(theta) * 0.02 * t);
+                const Vector& c = centres[20 * cell++];
+                ASSERT_NEAR(c.x, v.x, 1e-4) << x << ", " << y;
+                ASSERT_NEAR(c.y, v.y, 1e-4) << x << ", " << y;
+            }
+            v.x = (float)(v.x + 0.16);
+        }
+        v.y = (float)(v.y + 0.16);
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    life_free();
 }
 
 TEST(LifeFrame, NothingBeforeTheFirstGenerationThenRingsAndSpirals)

@@ -5,6 +5,7 @@
 #include "math/matikka.h"
 #include "math/stuff.h"
 #include "scenes/amino.h"
+#include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 
 #include <GL/gl.h>
@@ -28,6 +29,24 @@ void free_amino_and_cells()
 {
     solut_free();
     amino_free();
+}
+
+// Eye coordinates of vertex v of a captured primitive (the projection undone).
+Vector eye_point(const FeedbackPrimitive& p, int v)
+{
+    static const GLdouble identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    GLdouble pr[16], x, y, z;
+    GLint vp[4];
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    gluUnProject(p.xyz[3 * v], p.xyz[3 * v + 1], p.xyz[3 * v + 2], identity, pr, vp, &x, &y, &z);
+    return Vector((float)x, (float)y, (float)z);
+}
+
+// a − b wrapped into (−π, π].
+double angle_apart(double a, double b)
+{
+    return std::remainder(a - b, 2 * M_PI);
 }
 
 }  // namespace
@@ -136,5 +155,58 @@ TEST(SolutFrame, WhiteMembranesWithDarkOutlinesOnWhite)
     auto rgb = gl_pixels();
     EXPECT_GT(count_pixels(rgb, [](int r, int g, int b) { return r < 100 && g < 100 && b < 100; }), 1500);
     EXPECT_GT(count_pixels(rgb, [](int r, int g, int b) { return g > r + 25 && g > b + 25; }), 60);
+    free_amino_and_cells();
+}
+
+// The rim angle runs on from the membrane through both outline rings, 2π/63 a vertex;
+// the nucleus and bodies turn by 40·w degrees, and the first cell's w is always 0.
+TEST(SolutFrame, RimAngleRunsOnAcrossTheRingsAndTheFirstCellNeverTurns)
+{
+    gl_context();
+    build_amino_and_cells();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-8, 8, -6, 6, -20, 20);   // every cell, nothing clipped
+    glMatrixMode(GL_MODELVIEW);
+
+    // Lines per cell: two outline rings of 63, the nucleus loop of 32, three bodies of 7.
+    const int RING_LINES = 63, CELL_LINES = 2 * RING_LINES + 32 + 3 * 7;
+    for (float t : {0.3f, 0.8f}) {
+        std::vector<FeedbackPrimitive> lines;
+        for (FeedbackPrimitive& p : capture_feedback([&] { solut(t); }))
+            if (p.kind == FeedbackPrimitive::Line) lines.push_back(std::move(p));
+        ASSERT_EQ(lines.size(), (size_t)100 * CELL_LINES);
+        double spread = std::cos((double)t * 0.5 * PI) * 0.3 + 0.7;
+        auto centre = [&](int i) {
+            const Vector& p = aminopositions1[i];
+            return Vector((float)(spread * p.x), (float)(spread * p.y), (float)(spread * p.z - 5));
+        };
+
+        for (int i : {0, 57}) {
+            Vector c = centre(i);
+            for (int ring = 1; ring <= 2; ring++)
+                for (int j = 0; j < RING_LINES; j++) {
+                    Vector v = eye_point(lines[i * CELL_LINES + (ring - 1) * RING_LINES + j], 0) - c;
+                    double expected = (64 * ring + j) * 2 * M_PI / 63;
+                    ASSERT_NEAR(angle_apart(std::atan2(v.x, v.y), expected), 0, 1e-3)
+                        << "cell " << i << " ring " << ring << " vertex " << j << " t " << t;
+                }
+        }
+
+        // The nucleus loop starts straight above the nucleus centre, turned by 40·w.
+        for (int i : {0, 57, 99}) {
+            double w = (float)(std::sin(17.0 * (float)(i / 99.0)) * t * 7.0);
+            double turn = 40.0 * w * M_PI / 180;
+            Vector top = tumapos[i] + Vector(0, 0.02f, 0);
+            Vector v = eye_point(lines[i * CELL_LINES + 2 * RING_LINES], 0) - centre(i);
+            EXPECT_NEAR(v.x, top.x * std::cos(turn) - top.y * std::sin(turn), 1e-4) << "cell " << i << " t " << t;
+            EXPECT_NEAR(v.y, top.x * std::sin(turn) + top.y * std::cos(turn), 1e-4) << "cell " << i << " t " << t;
+        }
+    }
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
     free_amino_and_cells();
 }
