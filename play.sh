@@ -14,6 +14,9 @@ for a in "$@"; do
   if [ "$prev" = "--capture" ]; then
     case "$a" in *.mp4|*.mkv) video=video ;; esac
   fi
+  if [ "$a" = "--join" ]; then
+    video=video
+  fi
   prev="$a"
 done
 "$root/scripts/setup.sh" play $video
@@ -23,10 +26,14 @@ done
 # Shots (S while playing) go to the folder play.sh was started from unless --shots says.
 args=(--shots "$PWD")
 prev=""
+joining=""   # after --join: the output and its parts, up to the next option
 for a in "$@"; do
-  if { [ "$prev" = "--out" ] || [ "$prev" = "--capture" ] || [ "$prev" = "--shots" ]; } && [ "${a#/}" = "$a" ]; then
+  case "$a" in --*) joining="" ;; esac
+  if { [ -n "$joining" ] || [ "$prev" = "--out" ] || [ "$prev" = "--capture" ] || [ "$prev" = "--shots" ]; } &&
+    [ "${a#/}" = "$a" ]; then
     a="$PWD/$a"
   fi
+  [ "$a" = "--join" ] && joining=1
   args+=("$a")
   prev="$a"
 done

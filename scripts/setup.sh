@@ -12,7 +12,7 @@ packages=(
   libsdl1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev libopenmpt-dev
 )
 case "$mode" in
-  all) packages+=(libfreetype-dev fonts-dejavu-core libgtest-dev xvfb xauth ffmpeg) ;;
+  all) packages+=(libfreetype-dev fonts-dejavu-core libgtest-dev xvfb xauth ffmpeg parallel) ;;
   play) [ "$video" = video ] && packages+=(ffmpeg) ;;
   *) echo "setup.sh: unknown mode '$mode' (all or play)" >&2; exit 2 ;;
 esac

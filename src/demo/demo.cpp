@@ -192,11 +192,10 @@ static void keep_start_state()
     snapshots.assign(1, take_snapshot(0));
 }
 
-// Frame k of the 60 fps run as a seek passes it: drawn in full (and finished, as
-// a swap would) or only advancing the scenes that carry state of their own.
-static void pass_frame(int k, bool full)
+// A frame at f as a seek passes it: drawn in full (and finished, as a swap would)
+// or only advancing the scenes that carry state of their own.
+static void pass_at(int f, bool full)
 {
-    int f = frame_time_60(k);
     if (full) {
         demo_frame(f);
         // Every shown frame ends in a swap, which flushes the renderer; the
@@ -206,6 +205,12 @@ static void pass_frame(int k, bool full)
     }
     for (const Scene& s : timeline)
         if (s.advance && testaaPos(f, s.interval)) s.advance((float)laskePos(f, s.interval));
+}
+
+// Frame k of the 60 fps run as a seek passes it.
+static void pass_frame(int k, bool full)
+{
+    pass_at(frame_time_60(k), full);
 }
 
 // Works out the next snapshot from the last one: its stretch replayed, the last
@@ -240,6 +245,15 @@ void demo_seek(int ms, int full_frames)
     for (int k = snapshots[s].k; k < target; k++) {
         bool stretch_ends = std::binary_search(stretch_starts.begin(), stretch_starts.end(), k + 1);
         pass_frame(k, k >= first_full || stretch_ends);
+    }
+}
+
+void demo_seek_along(long k, const std::function<int(long)>& time_of)
+{
+    demo_seek(time_of(0));
+    for (long j = 0; j < k; j++) {
+        int f = time_of(j);
+        pass_at(f, j + SEEK_EXACT_FRAMES >= k || active_set(time_of(j + 1)) != active_set(f));
     }
 }
 

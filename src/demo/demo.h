@@ -7,6 +7,8 @@
 
 #include "render/view.h"
 
+#include <functional>
+
 // One row of the timeline: a scene's protocol and its window in ms (both ends inclusive).
 struct Scene {
     const char* name;
@@ -57,6 +59,10 @@ void demo_frame(int ms, FrameObserver* observer = nullptr);
 // player's seek may draw fewer: the picture then looks the same, faster.
 const int SEEK_EXACT_FRAMES = 4;
 void demo_seek(int ms, int full_frames = SEEK_EXACT_FRAMES);
+// Brings carried state to what a run has just before its frame k when it started
+// with demo_seek(time_of(0)) and then drew frames at time_of(0), time_of(1), ...
+// (a capture's frame grid): exact to the byte, as demo_seek is.
+void demo_seek_along(long k, const std::function<int(long)>& time_of);
 // Works out the next stretch's start state ahead of need; false once all are known.
 // Changes the carried state: seek before drawing again.
 bool demo_prepare_seek();

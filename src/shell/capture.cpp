@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -197,23 +198,43 @@ struct Encoder {
     int fd = -1;
 };
 
-static bool start_ffmpeg(const CaptureSettings& s, const std::string& wav, const std::string& out, Encoder& enc)
+// The encoder settings every video and every part shares, so parts join without
+// encoding again.
+static void video_codec(std::vector<std::string>& args)
 {
-    bool mp4 = ends_with(s.path, ".mp4");
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"});
+}
+
+// The audio codec, the chapters and the container for a finished video.
+static void finish_args(const std::string& path, std::vector<std::string>& args, int chapters_input)
+{
+    bool mp4 = ends_with(path, ".mp4");
+    std::string c = std::to_string(chapters_input);
+    args.insert(args.end(), {"-map_metadata", c, "-map_chapters", c, "-c:a", mp4 ? "aac" : "flac"});
+    if (mp4)
+        args.insert(args.end(), {"-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
+    else
+        args.insert(args.end(), {"-f", "matroska"});
+}
+
+// Starts ffmpeg reading raw frames on its standard input into `out`: with the
+// music from `wav` and the chapters file, or (a chunk's part) the video alone.
+static bool start_ffmpeg(const CaptureSettings& s, const std::string& wav, const std::string& chapters,
+                         const std::string& out, Encoder& enc)
+{
     std::string fps = std::to_string(s.fps);
     std::string size = std::to_string(OUTPUT_XRES) + "x" + std::to_string(OUTPUT_YRES);
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", fps, "-i", "pipe:0",
-        "-i", wav,
-        "-map", "0:v", "-map", "1:a",
-        "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
-        "-c:a", mp4 ? "aac" : "flac",
     };
-    if (mp4) {
-        args.insert(args.end(), {"-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
+    if (wav.empty()) {
+        video_codec(args);
+        args.insert(args.end(), {"-an", "-f", ends_with(s.path, ".mp4") ? "mp4" : "matroska"});
     } else {
-        args.insert(args.end(), {"-f", "matroska"});
+        args.insert(args.end(), {"-i", wav, "-i", chapters, "-map", "0:v", "-map", "1:a"});
+        video_codec(args);
+        finish_args(s.path, args, 2);
     }
     args.push_back(out);
 
@@ -260,39 +281,117 @@ static int finish_ffmpeg(Encoder& enc)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int capture_run(const CaptureSettings& s)
+long capture_chunk_first(const CaptureSettings& s, int k, int n)
 {
-    long frames = capture_frame_count(s);
-    long samples = capture_frame_sample(s, frames);
+    return capture_frame_count(s) * (k - 1) / n;
+}
+
+std::string capture_chapters(const CaptureSettings& s)
+{
+    // A scene's chapter runs from its start to the next chapter's.
+    std::vector<std::pair<int, const char*>> starts;
+    ActiveScene active[SCENE_COUNT];
+    int n = timeline_at(s.start, active);
+    int opening = -1;   // the scene drawn at the range's start that started last
+    for (int i = 0; i < n; i++)
+        if (opening < 0 || timeline[active[i].index].interval[0] >= timeline[opening].interval[0]) opening = active[i].index;
+    for (const Scene& scene : timeline)
+        if (scene.interval[0] > s.start && scene.interval[0] < s.end) starts.push_back({scene.interval[0] - s.start, scene.name});
+    if (opening >= 0) starts.insert(starts.begin(), {0, timeline[opening].name});
+    std::string text = ";FFMETADATA1\n";
+    for (size_t i = 0; i < starts.size(); i++) {
+        int end = i + 1 < starts.size() ? starts[i + 1].first : s.end - s.start;
+        text += "[CHAPTER]\nTIMEBASE=1/1000\nSTART=" + std::to_string(starts[i].first) + "\nEND=" + std::to_string(end) +
+                "\ntitle=" + starts[i].second + "\n";
+    }
+    return text;
+}
+
+static bool write_text(const std::string& path, const std::string& text)
+{
+    FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return (std::fclose(f) == 0) && ok;
+}
+
+// The temporary file beside a video, removed when the capture ends either way.
+static std::string beside(const std::string& path, const char* what)
+{
+    return folder_of(path) + "/." + path.substr(path.find_last_of('/') + 1) + what;
+}
+
+// The range's music as WAV at `wav`; false with the reason printed.
+static bool write_music(const CaptureSettings& s, const std::string& wav)
+{
+    long samples = capture_frame_sample(s, capture_frame_count(s));
     std::vector<short> audio((size_t)samples * 2);
     capture_render_music(s.start, samples, audio.data());
-
-    bool folder = is_folder_output(s);
     std::string error;
-    std::string wav = folder ? s.path + "music.wav" : s.path + ".audio.wav";
     if (!write_wav(wav, audio.data(), samples, error)) {
         std::fprintf(stderr, "quenvale: %s: %s\n", wav.c_str(), error.c_str());
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    // The video is written under a temporary name and renamed only when complete.
-    std::string partial = folder_of(s.path) + "/." + s.path.substr(s.path.find_last_of('/') + 1) + ".partial";
-    Encoder enc;
-    if (!folder) {
-        std::signal(SIGPIPE, SIG_IGN);   // a dead encoder shows up as a failed write
-        if (!start_ffmpeg(s, wav, partial, enc)) {
-            std::fprintf(stderr, "quenvale: cannot start ffmpeg: %s\n", std::strerror(errno));
-            std::remove(wav.c_str());
+// Where a worker reports each frame it finishes (one byte), or -1.
+static int progress_fd()
+{
+    const char* fd = std::getenv("QUENVALE_PROGRESS_FD");
+    return fd ? std::atoi(fd) : -1;
+}
+
+// Removes the files named; empty names are skipped.
+static void remove_files(const std::vector<std::string>& files)
+{
+    for (const std::string& f : files)
+        if (!f.empty()) std::remove(f.c_str());
+}
+
+int capture_run(const CaptureSettings& s)
+{
+    bool folder = is_folder_output(s);
+    bool part = s.chunk > 0;   // a chunk: its frames only, the music comes with the join
+    long first = part ? capture_chunk_first(s, s.chunk, s.chunks) : 0;
+    long frames = part ? capture_chunk_first(s, s.chunk + 1, s.chunks) : capture_frame_count(s);
+    std::string error;
+
+    std::string wav, chapters;
+    if (!part) {
+        wav = folder ? s.path + "music.wav" : s.path + ".audio.wav";
+        if (!write_music(s, wav)) return 1;
+        if (!folder) chapters = beside(s.path, ".chapters.txt");
+        if (!folder && !write_text(chapters, capture_chapters(s))) {
+            std::fprintf(stderr, "quenvale: %s: cannot write\n", chapters.c_str());
+            remove_files({wav, chapters});
             return 1;
         }
     }
 
-    if (s.start > 0) demo_seek(s.start);
-    Progress progress(frames);
+    // The video is written under a temporary name and renamed only when complete.
+    std::string partial = beside(s.path, ".partial");
+    Encoder enc;
+    if (!folder) {
+        std::signal(SIGPIPE, SIG_IGN);   // a dead encoder shows up as a failed write
+        if (!start_ffmpeg(s, wav, chapters, partial, enc)) {
+            std::fprintf(stderr, "quenvale: cannot start ffmpeg: %s\n", std::strerror(errno));
+            remove_files({wav, chapters});
+            return 1;
+        }
+    }
+
+    // A chunk starts where the whole capture would be at its first frame.
+    if (first > 0)
+        demo_seek_along(first, [&s](long k) { return capture_frame_time(s, k); });
+    else if (s.start > 0)
+        demo_seek(s.start);
+    int report = progress_fd();
+    Progress progress(frames - first);
     bool ok = true;
-    for (long k = 0; k < frames && ok; k++) {
+    for (long k = first; k < frames && ok; k++) {
         if (demo_stop_signal()) {
-            std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", k, frames);
+            std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", k - first, frames - first);
             ok = false;
             break;
         }
@@ -306,11 +405,16 @@ int capture_run(const CaptureSettings& s)
                 ok = false;
             }
         } else if (!write_all(enc.fd, rgb.data(), rgb.size())) {
-            std::fprintf(stderr, "\nquenvale: ffmpeg stopped after %ld of %ld frames; nothing written to %s\n", k, frames,
-                         s.path.c_str());
+            std::fprintf(stderr, "\nquenvale: ffmpeg stopped after %ld of %ld frames; nothing written to %s\n", k - first,
+                         frames - first, s.path.c_str());
             ok = false;
         }
-        progress.update(k + 1);
+        if (report >= 0) {
+            char one = 1;
+            ok = ok && write_all(report, (const unsigned char*)&one, 1);
+        } else {
+            progress.update(k + 1 - first);
+        }
     }
 
     if (!folder) {
@@ -319,14 +423,142 @@ int capture_run(const CaptureSettings& s)
             std::fprintf(stderr, "quenvale: ffmpeg failed (status %d); nothing written to %s\n", status, s.path.c_str());
             ok = false;
         }
-        std::remove(wav.c_str());
+        remove_files({wav, chapters});
         if (ok && std::rename(partial.c_str(), s.path.c_str()) != 0) {
             std::fprintf(stderr, "quenvale: %s: %s\n", s.path.c_str(), std::strerror(errno));
             ok = false;
         }
         if (!ok) std::remove(partial.c_str());
     }
-    if (ok) progress.finish(frames);
+    if (ok && report < 0) progress.finish(frames - first);
+    if (demo_stop_signal()) return 128 + demo_stop_signal();
+    return ok ? 0 : 1;
+}
+
+int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts)
+{
+    if (is_folder_output(s)) return write_music(s, s.path + "music.wav") ? 0 : 1;
+    std::string wav = beside(s.path, ".audio.wav"), chapters = beside(s.path, ".chapters.txt");
+    std::string list = beside(s.path, ".parts.txt"), partial = beside(s.path, ".partial");
+    std::string text;
+    for (const std::string& p : parts) {
+        std::string quoted;   // the concat list's quoting: ' ends a string, \' is a quote
+        for (char c : p) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        text += "file '" + quoted + "'\n";
+    }
+    bool ok = write_music(s, wav);
+    if (ok && (!write_text(list, text) || !write_text(chapters, capture_chapters(s)))) {
+        std::fprintf(stderr, "quenvale: cannot write beside %s\n", s.path.c_str());
+        ok = false;
+    }
+    if (ok) {
+        std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+                                         "-f", "concat", "-safe", "0", "-i", list, "-i", wav, "-i", chapters,
+                                         "-map", "0:v", "-map", "1:a", "-c:v", "copy"};
+        finish_args(s.path, args, 2);
+        args.push_back(partial);
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(&a[0]);
+            argv.push_back(nullptr);
+            execvp("ffmpeg", argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ok = pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!ok) std::fprintf(stderr, "quenvale: ffmpeg could not join the parts; nothing written to %s\n", s.path.c_str());
+    }
+    if (ok && std::rename(partial.c_str(), s.path.c_str()) != 0) {
+        std::fprintf(stderr, "quenvale: %s: %s\n", s.path.c_str(), std::strerror(errno));
+        ok = false;
+    }
+    remove_files({wav, chapters, list, partial});
+    return ok ? 0 : 1;
+}
+
+// The part file of chunk k of a video capture, beside it.
+static std::string part_name(const CaptureSettings& s, int k)
+{
+    std::string ext = s.path.substr(s.path.size() - 4);
+    return beside(s.path, (".part" + std::to_string(k) + ext).c_str());
+}
+
+int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::string>& worker_args)
+{
+    bool folder = is_folder_output(s);
+    long total = capture_frame_count(s);
+    jobs = (int)std::max(1L, std::min((long)jobs, total));
+    const char* stand_in = std::getenv("QUENVALE_CAPTURE_WORKER");
+    std::string worker = stand_in && *stand_in ? stand_in : "/proc/self/exe";
+
+    int report[2];
+    if (pipe(report) != 0) {
+        std::fprintf(stderr, "quenvale: cannot start the capture workers: %s\n", std::strerror(errno));
+        return 1;
+    }
+    fcntl(report[0], F_SETFD, FD_CLOEXEC);
+    std::vector<pid_t> workers;
+    std::vector<std::string> parts;
+    for (int k = 1; k <= jobs; k++) {
+        std::string out = folder ? s.path : part_name(s, k);
+        parts.push_back(out);
+        std::vector<std::string> args = {worker, "--capture", out, "--start", std::to_string(s.start), "--end",
+                                         std::to_string(s.end), "--fps", std::to_string(s.fps), "--chunk",
+                                         std::to_string(k) + "/" + std::to_string(jobs)};
+        args.insert(args.end(), worker_args.begin(), worker_args.end());
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("QUENVALE_PROGRESS_FD", std::to_string(report[1]).c_str(), 1);
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(&a[0]);
+            argv.push_back(nullptr);
+            execv(worker.c_str(), argv.data());
+            _exit(127);
+        }
+        if (pid > 0) workers.push_back(pid);
+    }
+    close(report[1]);
+
+    // Frames done by all workers together, until every worker has ended. The
+    // first that fails, or a stop signal, ends the others.
+    Progress progress(total);
+    long done = 0;
+    int failed = 0;   // the chunk whose worker failed, or -1 for a stop signal
+    size_t running = workers.size();
+    if ((int)running < jobs) failed = (int)running + 1;
+    while (running > 0) {
+        char buf[256];
+        ssize_t n = read(report[0], buf, sizeof buf);
+        if (n > 0) {
+            done += n;
+            progress.update(done);
+        }
+        if (!failed && demo_stop_signal()) failed = -1;
+        for (size_t i = 0; i < workers.size(); i++) {
+            int status = 0;
+            // Once the reports end (n == 0) only exits are left to wait for.
+            if (workers[i] <= 0 || waitpid(workers[i], &status, n == 0 ? 0 : WNOHANG) <= 0) continue;
+            workers[i] = -1;
+            running--;
+            if (!failed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed = (int)i + 1;
+        }
+        if (failed)
+            for (pid_t pid : workers)
+                if (pid > 0) kill(pid, SIGTERM);
+    }
+    close(report[0]);
+
+    bool ok = !failed;
+    if (failed > 0)
+        std::fprintf(stderr, "\nquenvale: capture worker %d of %d failed; nothing written to %s\n", failed, jobs,
+                     s.path.c_str());
+    if (failed < 0) std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", done, total);
+    if (ok) ok = capture_join(s, folder ? std::vector<std::string>() : parts) == 0;
+    if (!folder) remove_files(parts);
+    if (ok) progress.finish(total);
     if (demo_stop_signal()) return 128 + demo_stop_signal();
     return ok ? 0 : 1;
 }

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct CaptureSettings {
-    std::string path;   // FILE.mp4, FILE.mkv or FOLDER/
+    std::string path;   // FILE.mp4, FILE.mkv or FOLDER/; for a chunk, its part file
     int fps = 60;       // 1..240
     int start = 0;      // ms, first frame
     int end = 300000;   // ms, frames strictly before it
+    int chunk = 0;      // this process renders chunk `chunk` of `chunks` (1-based); 0: the whole range
+    int chunks = 1;
 };
 
 const int CAPTURE_RATE = 48000;   // audio samples per second
@@ -26,5 +29,21 @@ long capture_frame_count(const CaptureSettings& s);
 // Renders the music.xm of the working directory from start_ms: `frames` stereo
 // samples at 48 kHz; silence (and one line on stderr) if the module cannot be read.
 void capture_render_music(int start_ms, long frames, short* out);
-// Runs the capture after start-up; returns the exit status (0 or 1).
+// Frames [first, end) of chunk k (1-based) of n: the range's frame grid cut evenly.
+long capture_chunk_first(const CaptureSettings& s, int k, int n);
+// One chapter per scene of the timeline that starts inside the range (the scene
+// drawn at its start opens it), as an ffmpeg metadata file's text.
+std::string capture_chapters(const CaptureSettings& s);
+
+// Runs the capture in this process after start-up: the whole range with its music,
+// or one chunk into a part file (frames only); returns the exit status (0 or 1).
 int capture_run(const CaptureSettings& s);
+// The capture by `jobs` worker processes, each rendering one chunk as `worker`
+// (this program, unless $QUENVALE_CAPTURE_WORKER names a stand-in) does with
+// --chunk; then the join. Needs no window. `worker_args` are the options every
+// worker takes (the size). Returns the exit status.
+int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::string>& worker_args);
+// Joins chunk part files (in order) into s.path with the range's music and
+// chapters, without encoding the video again; for a folder, writes its music.wav.
+// Needs no window. Returns the exit status.
+int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts);

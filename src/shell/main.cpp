@@ -13,8 +13,10 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 unsigned char musicflag = 1;
 
@@ -36,15 +38,24 @@ int SDL_main(int argc, char** argv)
     // --size too, or the whole screen, and the presenter decides.
     view_set_output(opt.width, opt.height);
     CaptureSettings capture;
-    if (!opt.capture.empty()) {
-        capture.path = opt.capture;
+    if (!opt.capture.empty() || !opt.join.empty()) {
+        capture.path = opt.join.empty() ? opt.capture : opt.join;
         capture.fps = opt.fps;
         capture.start = opt.start;
         capture.end = opt.end >= 0 ? opt.end : DEMO_LENGTH_MS;
+        capture.chunk = opt.chunk;
+        capture.chunks = opt.chunks;
         if (!capture_check(capture, error)) {
             std::fprintf(stderr, "quenvale: %s\n", error.c_str());
             return 1;
         }
+    }
+    // Joining and sharing a capture out among worker processes need no window.
+    if (!opt.join.empty()) return capture_join(capture, opt.parts);
+    int jobs = opt.jobs ? opt.jobs : (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    if (!opt.capture.empty() && !opt.chunk && jobs > 1) {
+        stop_signals_install();
+        return capture_parallel(capture, jobs, {"--size", std::to_string(opt.width) + "x" + std::to_string(opt.height)});
     }
     // Single frames and captures take no live audio; a capture renders the music itself.
     if (opt.no_music || opt.frame >= 0 || !opt.capture.empty()) musicflag = 0;

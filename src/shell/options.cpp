@@ -19,6 +19,11 @@ const char* options_help()
            "  --capture FILE       render the demo offline with its music to FILE.mp4 or FILE.mkv\n"
            "                       (through ffmpeg), or to numbered PNG frames and music.wav in FOLDER/\n"
            "  --fps N              frames per second of a capture, 1 to 240 (default 60)\n"
+           "  --jobs N             capture with N processes at once, 1 to 64 (default: one per core)\n"
+           "  --chunk K/N          capture only chunk K of N of the range, into a part file (FILE.mp4,\n"
+           "                       FILE.mkv) or into FOLDER/ (its frames only)\n"
+           "  --join OUT PARTS...  join the part files of --chunk, in order, into OUT with the music and\n"
+           "                       chapters of the range (--start, --end, --fps as for the capture)\n"
            "  --end MS             end a capture at MS milliseconds (default 300000); --start sets its start\n"
            "  --size WxH           the window, the PNG of --frame or the frames of --capture (default 640x480);\n"
            "                       the 4:3 picture fills the largest centred 4:3 part, black bars the rest\n"
@@ -138,6 +143,33 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             }
             opt.shots = next;
             i++;
+        } else if (!std::strcmp(a, "--jobs")) {
+            int jobs = 0;
+            if (!parse_ms(a, next, jobs, error) || jobs < 1 || jobs > 64) {
+                error = std::string("--jobs: '") + (next ? next : "") + "' is not a number of processes from 1 to 64";
+                return false;
+            }
+            opt.jobs = jobs;
+            i++;
+        } else if (!std::strcmp(a, "--chunk")) {
+            int k = 0, n = 0;
+            char tail = 0;
+            if (!next || std::sscanf(next, "%d/%d%c", &k, &n, &tail) != 2 || n < 1 || n > 100000 || k < 1 || k > n ||
+                std::strspn(next, "0123456789/") != std::strlen(next)) {
+                error = std::string("--chunk: '") + (next ? next : "") + "' is not K/N with 1 <= K <= N";
+                return false;
+            }
+            opt.chunk = k;
+            opt.chunks = n;
+            i++;
+        } else if (!std::strcmp(a, "--join")) {
+            if (!next || !*next) {
+                error = "--join needs the output file and its parts";
+                return false;
+            }
+            opt.join = next;
+            i++;
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) opt.parts.push_back(argv[++i]);
         } else if (!std::strcmp(a, "--out")) {
             if (!next || !*next) {
                 error = "--out needs a file name";
@@ -158,11 +190,27 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
         error = "--frame and --capture cannot be used together";
         return false;
     }
-    if (opt.capture.empty() && (opt.end >= 0 || opt.fps != 60)) {
-        error = "--fps and --end are only used with --capture";
+    if (!opt.join.empty() && (opt.frame >= 0 || !opt.capture.empty())) {
+        error = "--join cannot be used with --frame or --capture";
         return false;
     }
-    if ((opt.frame >= 0 || !opt.capture.empty()) && (opt.fullscreen || opt.native || !opt.vsync || opt.loop || opt.paused)) {
+    if (!opt.join.empty() && opt.parts.empty() && opt.join.back() != '/') {
+        error = "--join needs the part files to join";
+        return false;
+    }
+    if (opt.capture.empty() && opt.join.empty() && (opt.end >= 0 || opt.fps != 60)) {
+        error = "--fps and --end are only used with --capture or --join";
+        return false;
+    }
+    if (opt.capture.empty() && (opt.jobs || opt.chunk)) {
+        error = "--jobs and --chunk are only used with --capture";
+        return false;
+    }
+    if (opt.jobs && opt.chunk) {
+        error = "--jobs and --chunk cannot be used together";
+        return false;
+    }
+    if ((opt.frame >= 0 || !opt.capture.empty() || !opt.join.empty()) && (opt.fullscreen || opt.native || !opt.vsync || opt.loop || opt.paused)) {
         error = "--fullscreen, --native, --no-vsync, --loop and --paused are only used when playing";
         return false;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct Options {
     bool help = false;
@@ -20,6 +21,11 @@ struct Options {
     bool loop = false;       // --loop: start again from 0 at the end
     bool paused = false;     // --paused: start held at --start (Space lets it go)
     std::string shots = "."; // --shots DIR: where S saves the picture
+    int jobs = 0;            // --jobs N: capture worker processes (0: one per core)
+    int chunk = 0;           // --chunk K/N: render chunk K of N of a capture into a part file
+    int chunks = 1;
+    std::string join;        // --join OUT PARTS...: join part files into OUT with the music
+    std::vector<std::string> parts;
 };
 
 const int MIN_WIDTH = 160;    // the smallest --size
