@@ -10,6 +10,7 @@
 #include "scenes/meduusa.h"
 #include "scenes/meri.h"
 #include "scenes/molekyyli.h"
+#include "scenes/ranta.h"
 #include "scenes/solut.h"
 
 #include <gtest/gtest.h>
@@ -285,4 +286,32 @@ TEST(BuildValues, Evolution)
         Vector((float)(0.9 + 0.1 * r[5]), (float)(base[kind][0] + 0.1 * r[4]), (float)(base[kind][1] + 0.1 * r[3])));
     expect_values(v);
     evoluutio_free();
+}
+
+TEST(BuildValues, Shore)
+{
+    ranta_init();   // reseeds 16088 after the island, which draws nothing
+    const unsigned seed = 16088u;
+    Values v;
+    // House 0: distance, angle, height, grey, stripe period.
+    std::vector<float> r = draws(seed, 0, 5);
+    double d = 2.0 * r[0], a = (float)(2.0 * PI * r[1]);
+    add(v, "talot[0].position", talot[0].position,
+        Vector((float)(std::sin(a) * d), 0, (float)(std::cos(a) * d + 4.0)));
+    double height = (1.3 - d) * 1.2 + (2.5 * r[2] + 1.0);
+    v.push_back({"talot[0].height", talot[0].height, (float)(d > 1.5 ? height * 0.4 : height)});
+    v.push_back({"talot[0].color.x", talot[0].color.x, (float)(0.3 * r[3] + 0.4)});
+    v.push_back({"talot[0].stripePeriod", (float)talot[0].stripePeriod, (float)((int)(4.0 * r[4]) + 2)});
+    // Gadget 0 comes from the west: grey, then its jitter z first.
+    r = draws(seed, 5 * 50, 4);
+    v.push_back({"vekottimet[0].color.x", vekottimet[0].color.x, (float)(0.3 * r[0] + 0.5)});
+    Vector jitter = centred(r[3], r[2], r[1], 0.6);
+    add(v, "vekottimet[0].from", vekottimet[0].from, Vector(-10, 2.1f, 4) + jitter);
+    add(v, "vekottimet[0].to", vekottimet[0].to, Vector(0, 2.1f, 4) + jitter);
+    // Searchlight 0: length, then speed.
+    r = draws(seed, 5 * 50 + 4 * 500, 2);
+    v.push_back({"valonheittimet[0].length", valonheittimet[0].length, (float)(0.3 * r[0] + 0.9424776)});
+    v.push_back({"valonheittimet[0].speed", valonheittimet[0].speed, (float)(7.0 * r[1] + 15.0)});
+    expect_values(v);
+    ranta_free();
 }
