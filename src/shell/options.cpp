@@ -62,6 +62,20 @@ static bool parse_ms(const char* name, const char* text, int& value, std::string
     return true;
 }
 
+// A whole number from low to high, digits only: "NAME: 'TEXT' is not WHAT from LOW to HIGH".
+static bool parse_count(const char* name, const char* text, int low, int high, const char* what, int& value,
+                        std::string& error)
+{
+    int v = 0;
+    if (!parse_ms(name, text, v, error) || v < low || v > high) {
+        error = std::string(name) + ": '" + (text ? text : "") + "' is not " + what + " from " + std::to_string(low) +
+                " to " + std::to_string(high);
+        return false;
+    }
+    value = v;
+    return true;
+}
+
 // WxH with each side digits only, from MIN_WIDTH × MIN_HEIGHT to MAX_SIDE a side.
 static bool parse_size(const char* text, int& width, int& height, std::string& error)
 {
@@ -109,12 +123,7 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             if (!parse_ms(a, next, opt.end, error)) return false;
             i++;
         } else if (!std::strcmp(a, "--fps")) {
-            int fps = 0;
-            if (!parse_ms(a, next, fps, error) || fps < 1 || fps > 240) {
-                error = std::string("--fps: '") + (next ? next : "") + "' is not a frame rate from 1 to 240";
-                return false;
-            }
-            opt.fps = fps;
+            if (!parse_count(a, next, 1, 240, "a frame rate", opt.fps, error)) return false;
             i++;
         } else if (!std::strcmp(a, "--capture")) {
             if (!next || !*next) {
@@ -144,12 +153,7 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             opt.shots = next;
             i++;
         } else if (!std::strcmp(a, "--jobs")) {
-            int jobs = 0;
-            if (!parse_ms(a, next, jobs, error) || jobs < 1 || jobs > 64) {
-                error = std::string("--jobs: '") + (next ? next : "") + "' is not a number of processes from 1 to 64";
-                return false;
-            }
-            opt.jobs = jobs;
+            if (!parse_count(a, next, 1, 64, "a number of processes", opt.jobs, error)) return false;
             i++;
         } else if (!std::strcmp(a, "--chunk")) {
             int k = 0, n = 0;

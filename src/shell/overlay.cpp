@@ -1,6 +1,8 @@
 // overlay.cpp: a 5×7 pixel font drawn with glBitmap, and the band behind it.
 #include "shell/overlay.h"
 
+#include "render/view.h"
+
 #include <GL/gl.h>
 
 #include <cstring>
@@ -77,13 +79,7 @@ void overlay_draw(const std::vector<std::string>& lines, int width, int height)
 {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    perspective2D((float)width, (float)height);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -119,10 +115,7 @@ void overlay_draw(const std::vector<std::string>& lines, int width, int height)
         }
     }
 
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    perspective3D();
     glPopClientAttrib();
     glPopAttrib();
 }

@@ -42,13 +42,7 @@ void Presenter::show()
         glMatrixMode(GL_TEXTURE);
         glPushMatrix();
         glLoadIdentity();
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0, width_, 0, height_, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
+        perspective2D((float)width_, (float)height_);
 
         if (!texture_) {
             GLuint t = 0;
@@ -94,13 +88,10 @@ void Presenter::show()
         glVertex2i(r.x, r.y + r.height);
         glEnd();
 
+        perspective3D();
         glMatrixMode(GL_TEXTURE);
         glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glPopMatrix();
-        glPopAttrib();
+        glPopAttrib();   // the matrix mode with it
     }
     SDL_GL_SwapBuffers();
 }

@@ -54,16 +54,6 @@ static std::vector<unsigned char> png_pixels(const std::string& path)
     return rgb;
 }
 
-static std::string shell_output(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    if (p) pclose(p);
-    return out;
-}
-
 TEST(Capture, FramesMatchSingleFramesAndAudioLinesUp)
 {
     std::string dir = dir_with_music();
@@ -129,7 +119,7 @@ TEST(Capture, VideosHaveTheRateFormatAndOneAudioStream)
         std::string file = dir + "clip" + ext;
         RunResult r = run_program({EXE, "--capture", file, "--start", "17000", "--end", "18000", "--fps", "25"}, 300, {}, dir);
         ASSERT_EQ(r.status, 0) << r.err;
-        std::string probe = shell_output("ffprobe -v error -show_entries stream=codec_type,codec_name,pix_fmt,r_frame_rate:"
+        std::string probe = command_output("ffprobe -v error -show_entries stream=codec_type,codec_name,pix_fmt,r_frame_rate:"
                                          "format=duration -of compact '" + file + "'");
         EXPECT_NE(probe.find("codec_type=video"), std::string::npos) << probe;
         EXPECT_NE(probe.find("pix_fmt=yuv420p"), std::string::npos) << probe;

@@ -26,16 +26,6 @@ static std::string slurp(const std::string& path)
     return s.str();
 }
 
-static std::string shell_output(const std::string& cmd)
-{
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
-    if (p) pclose(p);
-    return out;
-}
-
 // Whether ffprobe's compact chapter list has one from `start` to `end` s titled `title`.
 static bool has_chapter(const std::string& chapters, const std::string& start, const std::string& end,
                         const std::string& title)
@@ -80,7 +70,7 @@ static Picture frame_at(const ScratchDir& dir, int ms)
 static Picture decoded(const ScratchDir& dir, const std::string& video, int k)
 {
     std::string out = dir.file("decoded-" + std::to_string(k) + ".png");
-    shell_output("ffmpeg -v error -y -i '" + video + "' -vf 'select=eq(n\\," + std::to_string(k) + ")' -vframes 1 '" + out + "'");
+    command_output("ffmpeg -v error -y -i '" + video + "' -vf 'select=eq(n\\," + std::to_string(k) + ")' -vframes 1 '" + out + "'");
     Picture p;
     EXPECT_TRUE(read_picture(out, p)) << "frame " << k << " of " << video;
     return p;
@@ -129,7 +119,7 @@ TEST(CaptureScale, JoinedVideoHasTheRangesFramesAndChapters)
     std::string video = dir.file("jellyfish.mp4");
     RunResult r = capture({"--capture", video, "--start", "160500", "--end", "161500", "--jobs", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string probe = shell_output("ffprobe -v error -count_frames -select_streams v -show_entries "
+    std::string probe = command_output("ffprobe -v error -count_frames -select_streams v -show_entries "
                                      "stream=nb_read_frames:format=duration -of compact '" + video + "'");
     EXPECT_NE(probe.find("nb_read_frames=60"), std::string::npos) << probe;
     EXPECT_NE(probe.find("duration=1.0"), std::string::npos) << probe;
@@ -141,7 +131,7 @@ TEST(CaptureScale, JoinedVideoHasTheRangesFramesAndChapters)
                 << "frame " << k << " looks more like frame " << other;
     }
     // One chapter per scene: the sea, which the range opens in, then the jellyfish at 161 s.
-    std::string chapters = shell_output("ffprobe -v error -show_chapters -of compact '" + video + "'");
+    std::string chapters = command_output("ffprobe -v error -show_chapters -of compact '" + video + "'");
     EXPECT_TRUE(has_chapter(chapters, "0.000000", "0.500000", "meri")) << chapters;
     EXPECT_TRUE(has_chapter(chapters, "0.500000", "1.000000", "meduusa")) << chapters;
     EXPECT_EQ(std::count(chapters.begin(), chapters.end(), '\n'), 2) << chapters;
@@ -160,7 +150,7 @@ TEST(CaptureScale, FarmCommandMakesTheSameVideoAsJobs)
     RunResult j = capture({"--capture", jobs, "--start", "189500", "--end", "190500", "--jobs", "3"});
     ASSERT_EQ(j.status, 0) << j.err;
     auto frames = [](const std::string& v) {
-        std::string md5 = shell_output("ffmpeg -v error -i '" + v + "' -map 0:v -f framemd5 -");
+        std::string md5 = command_output("ffmpeg -v error -i '" + v + "' -map 0:v -f framemd5 -");
         std::string lines;
         std::istringstream in(md5);
         for (std::string l; std::getline(in, l);)
@@ -170,7 +160,7 @@ TEST(CaptureScale, FarmCommandMakesTheSameVideoAsJobs)
     std::string a = frames(farm), b = frames(jobs);
     EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 60);
     EXPECT_EQ(a, b);
-    std::string chapters = shell_output("ffprobe -v error -show_chapters -of compact '" + farm + "'");
+    std::string chapters = command_output("ffprobe -v error -show_chapters -of compact '" + farm + "'");
     EXPECT_TRUE(has_chapter(chapters, "0.500000", "1.000000", "evoluutio")) << chapters;
     EXPECT_TRUE(has_chapter(chapters, "0.000000", "0.500000", "meduusa")) << chapters;
     for (const std::string& name : files_in(QUENVALE_SOURCE_DIR)) EXPECT_NE(name.rfind("farm-", 0), 0u) << name << " left behind";

@@ -27,6 +27,9 @@ RunResult wait_program(Child& c, double timeout);
 RunResult run_program(const std::vector<std::string>& argv, double timeout, const std::vector<std::string>& env = {},
                       const std::string& cwd = "");
 
+// What a shell command writes on its standard output.
+std::string command_output(const std::string& command);
+
 // The X11 window titled `title` that process `pid` opened on $DISPLAY, waiting up
 // to timeout seconds for it (tests run in parallel on one display).
 unsigned long find_window(const char* title, int pid, double timeout);
