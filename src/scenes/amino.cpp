@@ -1,6 +1,6 @@
 // amino.cpp: amino acids. One hundred thin black random-walk chains with reddish
-// dots, each spinning on a shell around the centre, grow from nothing and shrink back; between
-// 1:23.0 and 1:24.5 the lines pulse three times. The cells scene takes over their anchors.
+// dots, each spinning on a shell around the centre, grow from nothing and shrink back; early on
+// the lines pulse three times (aminosync). The cells scene takes over their anchors.
 #include "scenes/amino.h"
 
 #include "math/matikka.h"

@@ -1,5 +1,5 @@
 // meduusa.cpp: three jellyfish among floating specks and tumbling sticks on white,
-// each dimming briefly at 168, 177 and 186 s; all rushes away after t = 0.86.
+// each dimming briefly three times in turn; all rushes away after t = 0.86.
 #include "scenes/meduusa.h"
 
 #include "math/matikka.h"

@@ -12,16 +12,16 @@ extern Vector* kelluvat2;           // 500 specks of the second cloud, radius 0.
 extern Vector* tikut;               // 200 stick centres, radius 0..5
 extern Vector* tikkurotations;      // 200 turning rates, radians about x, y, z per unit of t + 0.1
 
-// Dimming pulses in ms of originalaika: 1, 4, 7 dim jellyfish 1; 2, 5, 8 jellyfish 2; 3, 6, 9 jellyfish 3.
-extern Sync* meduusasync1;          // 168050..168350
-extern Sync* meduusasync2;          // 168300..168600
-extern Sync* meduusasync3;          // 167800..168300
-extern Sync* meduusasync4;          // 177000..177300
-extern Sync* meduusasync5;          // 176500..176800
-extern Sync* meduusasync6;          // 176750..177050
-extern Sync* meduusasync7;          // 185800..186100
-extern Sync* meduusasync8;          // 185550..185850
-extern Sync* meduusasync9;          // 185300..185600
+// Dimming pulses in ms of originalaika, their times set in meduusa_init.
+extern Sync* meduusasync1;          // jellyfish 1, first pulse
+extern Sync* meduusasync2;          // jellyfish 2, first pulse
+extern Sync* meduusasync3;          // jellyfish 3, first pulse
+extern Sync* meduusasync4;          // jellyfish 1, second pulse
+extern Sync* meduusasync5;          // jellyfish 2, second pulse
+extern Sync* meduusasync6;          // jellyfish 3, second pulse
+extern Sync* meduusasync7;          // jellyfish 1, third pulse
+extern Sync* meduusasync8;          // jellyfish 2, third pulse
+extern Sync* meduusasync9;          // jellyfish 3, third pulse
 
 void meduusa_init();        // 5600 draws from the shared generator, no reseed
 void meduusa(float t);      // one frame at progress t in [0, 1]; reads originalaika
