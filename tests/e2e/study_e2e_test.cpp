@@ -41,7 +41,9 @@ static std::set<int> shot_times(const std::string& dir)
     return times;
 }
 
-// A shot is the picture --frame draws at its time, to the byte.
+// A shot is the picture --frame draws at its time: the same by the reference
+// measure (llvmpipe's pixels depend slightly on everything drawn before, so a
+// few may be a level apart; most shots are equal to the byte).
 static void expect_shot_is_frame(const ScratchDir& dir, int ms)
 {
     char name[32];
@@ -52,8 +54,8 @@ static void expect_shot_is_frame(const ScratchDir& dir, int ms)
     Picture shot, expected;
     ASSERT_TRUE(read_picture(dir.file(name), shot)) << name;
     ASSERT_TRUE(read_picture(frame, expected));
-    EXPECT_TRUE(shot.rgb == expected.rgb) << name << " is not --frame " << ms << ": "
-                                          << summary(compare_pictures(shot, expected));
+    Sameness same = compare_pictures(shot, expected);
+    EXPECT_TRUE(looks_same(same) && same.max <= 2) << name << " is not --frame " << ms << ": " << summary(same);
 }
 
 // Each key waits for the player to have answered the one before: a shot appears.
