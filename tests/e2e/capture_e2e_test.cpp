@@ -60,7 +60,7 @@ TEST(Capture, FramesMatchSingleFramesAndAudioLinesUp)
     std::string out = dir + "frames/";
     mkdir(out.c_str(), 0755);
     // 82000 ms: molecules, DNA and amino acids overlap.
-    RunResult r = run_program({EXE, "--capture", out, "--start", "82000", "--end", "82250"}, 300, {}, dir);
+    RunResult r = run_program({EXE, "--capture", out, "--start", "82000", "--end", "82250", "--jobs", "1"}, 300, {}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
 
     CaptureSettings s;
