@@ -64,8 +64,11 @@ public:
             if (!paused_) clock_ = (int)(SDL_GetTicks() - t0_);
             double f0 = now_ms();
             demo_frame(clock_);
-            if (overlay_) overlay_draw(overlay_lines(), win.width(), win.height());
-            presenter_.show();
+            // The overlay goes on the window's picture, after any scaling.
+            if (overlay_)
+                presenter_.show([](void* self) { static_cast<Player*>(self)->draw_overlay(); }, this);
+            else
+                presenter_.show();
             frame_ms_ = now_ms() - f0;
             drawn = true;
             if (originalaika > DEMO_LAST_MS) end_of_run();
@@ -188,6 +191,11 @@ private:
         presenter_.configure(win.width(), win.height(), opt_.native);
         demo_seek(clock_, QUICK_SEEK_FRAMES);   // the shot drew its frames at its size
         state_moved_ = false;
+    }
+
+    void draw_overlay() const
+    {
+        overlay_draw(overlay_lines(), win.width(), win.height());
     }
 
     std::vector<std::string> overlay_lines() const

@@ -33,7 +33,7 @@ void Presenter::configure(int width, int height, bool native)
     view_apply();
 }
 
-void Presenter::show()
+void Presenter::show(void (*over)(void* context), void* context)
 {
     if (scaled_) {
         // Everything here is put back afterwards: the frames carry OpenGL state
@@ -93,5 +93,6 @@ void Presenter::show()
         glPopMatrix();
         glPopAttrib();   // the matrix mode with it
     }
+    if (over) over(context);
     SDL_GL_SwapBuffers();
 }

@@ -15,7 +15,8 @@ public:
     // the renderer.
     void configure(int width, int height, bool native);
     // After demo_frame(): scales the picture to the window if need be, then swaps.
-    void show();
+    // `over`, if given, draws on the window's picture just before the swap.
+    void show(void (*over)(void* context) = nullptr, void* context = nullptr);
     bool scaled() const { return scaled_; }
     // The OpenGL context was made anew: the scaling texture went with it.
     void forget() { texture_ = 0; }
