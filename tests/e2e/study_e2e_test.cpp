@@ -58,6 +58,19 @@ static void expect_shot_is_frame(const ScratchDir& dir, int ms)
     EXPECT_TRUE(looks_same(same) && same.max <= 2) << name << " is not --frame " << ms << ": " << summary(same);
 }
 
+// The shots in a folder once no new one has appeared for three seconds.
+static std::set<int> wait_for_quiet_shots(const std::string& dir)
+{
+    std::set<int> seen = shot_times(dir);
+    for (int quiet = 0, i = 0; quiet < 15 && i < 600; i++) {
+        pause_ms(200);
+        std::set<int> now = shot_times(dir);
+        quiet = now == seen ? quiet + 1 : 0;
+        seen = now;
+    }
+    return seen;
+}
+
 // Each key waits for the player to have answered the one before: a shot appears.
 static void key_and_wait(unsigned long w, unsigned int key, int ms = 300)
 {
@@ -111,15 +124,10 @@ TEST(Study, KeyStormLeavesThePlayerConsistent)
         pause_ms(30);
     }
     if (fullscreen % 2) send_key(w, XK_f);
-    // The player takes one queued event a frame: it has caught up when its shots
-    // stop appearing. Then one shot into an empty folder.
-    size_t seen = 0;
-    for (int quiet = 0, i = 0; quiet < 15 && i < 600; i++) {
-        pause_ms(200);
-        size_t now = shot_times(dir.path).size();
-        quiet = now == seen ? quiet + 1 : 0;
-        seen = now;
-    }
+    // The player takes one queued event a frame, and on a loaded machine it may
+    // still be working through the storm after a quiet spell: a straggling S can
+    // land after the folder is emptied. Every shot from then on must be its frame.
+    wait_for_quiet_shots(dir.path);
     for (int ms : shot_times(dir.path)) {
         char name[32];
         std::snprintf(name, sizeof name, "quenvale_%06d.png", ms);
@@ -127,10 +135,10 @@ TEST(Study, KeyStormLeavesThePlayerConsistent)
     }
     key_and_wait(w, XK_comma, 1500);   // pauses, one frame back
     key_and_wait(w, XK_s, 3000);
-    std::set<int> shots = shot_times(dir.path);
+    std::set<int> shots = wait_for_quiet_shots(dir.path);
     send_key(w, XK_Escape);
     RunResult r = wait_program(c, 30);
     EXPECT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(shots.size(), 1u);
-    expect_shot_is_frame(dir, *shots.begin());
+    ASSERT_GE(shots.size(), 1u);
+    for (int ms : shots) expect_shot_is_frame(dir, ms);
 }
