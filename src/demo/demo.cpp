@@ -144,6 +144,36 @@ int frame_time_60(int k)
     return (int)((long long)k * 1000 / 60);
 }
 
+int frame_time_before(int ms)
+{
+    int k = 0;
+    while (frame_time_60(k + 1) < ms) k++;
+    return frame_time_60(k);
+}
+
+int frame_time_after(int ms)
+{
+    int k = 0;
+    while (frame_time_60(k) <= ms) k++;
+    return frame_time_60(k);
+}
+
+int scene_start_before(int ms)
+{
+    int best = 0;
+    for (const Scene& s : timeline)
+        if (s.interval[0] < ms) best = std::max(best, s.interval[0]);
+    return best;
+}
+
+int scene_start_after(int ms)
+{
+    int best = ms;
+    for (const Scene& s : timeline)
+        if (s.interval[0] > ms && (best == ms || s.interval[0] < best)) best = s.interval[0];
+    return best;
+}
+
 // Which scenes a frame at ms draws, one bit per timeline row.
 static unsigned active_set(int ms)
 {

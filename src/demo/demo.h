@@ -67,6 +67,10 @@ void demo_seek_along(long k, const std::function<int(long)>& time_of);
 // Changes the carried state: seek before drawing again.
 bool demo_prepare_seek();
 int frame_time_60(int k);       // time of frame k of a 60 fps run from 0, in whole ms
+int frame_time_before(int ms);  // the 60 fps frame times just before and just after ms
+int frame_time_after(int ms);
+int scene_start_before(int ms); // the start of the last scene that starts before ms, or 0
+int scene_start_after(int ms);  // the start of the first scene that starts after ms, or ms
 // Puts back everything start-up left, so that the next frame drawn is as the
 // first frame of the run would be: the carried state and the OpenGL state the
 // scenes change. For a run that starts again from 0.

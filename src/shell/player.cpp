@@ -113,11 +113,11 @@ private:
             break;
         case SDLK_COMMA:
             set_paused(true);
-            seek_to(frame_before(clock_));
+            seek_to(frame_time_before(clock_));
             break;
         case SDLK_PERIOD:
             set_paused(true);
-            seek_to(frame_after(clock_));
+            seek_to(frame_time_after(clock_));
             break;
         case SDLK_o:
             overlay_ = !overlay_;
@@ -140,39 +140,6 @@ private:
         demo_seek(ms, QUICK_SEEK_FRAMES);
         state_moved_ = false;
         if (musicflag == 1) sound_.seek(ms);
-    }
-
-    // The start of the last scene of the timeline that starts before ms, or 0.
-    static int scene_start_before(int ms)
-    {
-        int best = 0;
-        for (const Scene& s : timeline)
-            if (s.interval[0] < ms) best = std::max(best, s.interval[0]);
-        return best;
-    }
-
-    // The start of the first scene that starts after ms; ms itself if none does.
-    static int scene_start_after(int ms)
-    {
-        int best = ms;
-        for (const Scene& s : timeline)
-            if (s.interval[0] > ms && (best == ms || s.interval[0] < best)) best = s.interval[0];
-        return best;
-    }
-
-    // The 60 fps frame times just before and just after ms.
-    static int frame_before(int ms)
-    {
-        int k = 0;
-        while (frame_time_60(k + 1) < ms) k++;
-        return frame_time_60(k);
-    }
-
-    static int frame_after(int ms)
-    {
-        int k = 0;
-        while (frame_time_60(k) <= ms) k++;
-        return frame_time_60(k);
     }
 
     // Saves the picture at the held time, drawn at the output size whatever the

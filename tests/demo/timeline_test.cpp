@@ -67,3 +67,28 @@ TEST(Timeline, SixtyFramesPerSecondGrid)
     EXPECT_EQ(frame_time_60(3), 50);
     EXPECT_EQ(frame_time_60(18000), 300000);
 }
+
+// The steps the players' keys take: a frame either way on the 60 fps grid, the
+// start of the scene before or after (scenes overlap, so "before" is by start).
+TEST(Timeline, StepsToNeighbouringFramesAndSceneStarts)
+{
+    struct Case {
+        int ms, frame_before, frame_after, scene_before, scene_after;
+    } cases[] = {
+        {0, 0, 16, 0, 17000},
+        {16, 0, 33, 0, 17000},
+        {17, 16, 33, 0, 17000},
+        {17000, 16983, 17016, 0, 40000},
+        {17001, 17000, 17016, 17000, 40000},
+        {80000, 79983, 80016, 75000, 82000},     // dna started inside molekyyli
+        {239500, 239483, 239516, 239400, 261300},
+        {299999, 299983, 300000, 278500, 299999}, // no scene starts later: stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        EXPECT_EQ(frame_time_before(c.ms), c.frame_before);
+        EXPECT_EQ(frame_time_after(c.ms), c.frame_after);
+        EXPECT_EQ(scene_start_before(c.ms), c.scene_before);
+        EXPECT_EQ(scene_start_after(c.ms), c.scene_after);
+    }
+}
