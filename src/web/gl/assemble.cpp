@@ -1,0 +1,283 @@
+// assemble.cpp: immediate mode and client arrays, and cutting each primitive mode
+// into the triangles, lines and points the rasteriser part draws.
+#include "qgl.h"
+
+namespace qgl {
+
+static bool inside_begin = false;
+static GLenum begin_mode = GL_POINTS;
+static std::vector<Corner> corners;   // the vertices since glBegin, or of one array draw
+
+void transform(const float obj[4], Corner& out, const float colour[4], const float tex[4])
+{
+    const float* m = mvp().m;
+    for (int r = 0; r < 4; r++)
+        out.clip[r] = m[r] * obj[0] + m[4 + r] * obj[1] + m[8 + r] * obj[2] + m[12 + r] * obj[3];
+    for (int i = 0; i < 4; i++) out.col[i] = colour[i] < 0 ? 0 : colour[i] > 1 ? 1 : colour[i];
+    float q = tex[3] != 0 ? tex[3] : 1;
+    out.tex[0] = tex[0] / q;
+    out.tex[1] = tex[1] / q;
+}
+
+static bool known_mode(GLenum mode)
+{
+    return mode <= GL_POLYGON;   // GL_POINTS (0) .. GL_POLYGON (9)
+}
+
+void assemble(GLenum mode, const Corner* c, size_t n)
+{
+    switch (mode) {
+    case GL_POINTS:
+        for (size_t i = 0; i < n; i++) emit_point(c[i]);
+        break;
+    case GL_LINES:
+        for (size_t i = 0; i + 1 < n; i += 2) emit_line(c[i], c[i + 1]);
+        break;
+    case GL_LINE_STRIP:
+    case GL_LINE_LOOP:
+        for (size_t i = 0; i + 1 < n; i++) emit_line(c[i], c[i + 1]);
+        if (mode == GL_LINE_LOOP && n > 2) emit_line(c[n - 1], c[0]);
+        break;
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < n; i += 3) emit_triangle(c[i], c[i + 1], c[i + 2]);
+        break;
+    case GL_TRIANGLE_STRIP:
+        for (size_t i = 0; i + 2 < n; i++) emit_triangle(c[i], c[i + 1], c[i + 2]);
+        break;
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON:
+        for (size_t i = 1; i + 1 < n; i++) emit_triangle(c[0], c[i], c[i + 1]);
+        break;
+    case GL_QUADS:
+        for (size_t i = 0; i + 3 < n; i += 4) {
+            emit_triangle(c[i], c[i + 1], c[i + 2]);
+            emit_triangle(c[i], c[i + 2], c[i + 3]);
+        }
+        break;
+    case GL_QUAD_STRIP:
+        for (size_t i = 0; i + 3 < n; i += 2) {
+            emit_triangle(c[i], c[i + 1], c[i + 3]);
+            emit_triangle(c[i], c[i + 3], c[i + 2]);
+        }
+        break;
+    default: unsupported("primitive mode", mode);
+    }
+}
+
+// Reads component i of element k of a client array as a float.
+static float array_value(const State::Array& a, GLint k, int i)
+{
+    if (a.type == GL_UNSIGNED_BYTE) {
+        size_t stride = a.stride ? (size_t)a.stride : (size_t)a.size;
+        return ((const unsigned char*)a.pointer)[stride * k + i] / 255.0f;
+    }
+    size_t stride = a.stride ? (size_t)a.stride : (size_t)a.size * sizeof(float);
+    return ((const float*)((const char*)a.pointer + stride * k))[i];
+}
+
+// Element k of the enabled arrays as a transformed vertex.
+static void array_element(GLint k, Corner& out)
+{
+    float obj[4] = {0, 0, 0, 1};
+    for (int i = 0; i < S.vertex_pointer.size; i++) obj[i] = array_value(S.vertex_pointer, k, i);
+    float colour[4] = {S.colour[0], S.colour[1], S.colour[2], S.colour[3]};
+    if (S.color_array) {
+        colour[3] = 1;
+        for (int i = 0; i < S.color_pointer.size; i++) colour[i] = array_value(S.color_pointer, k, i);
+    }
+    float tex[4] = {S.texcoord[0], S.texcoord[1], S.texcoord[2], S.texcoord[3]};
+    if (S.texcoord_array) {
+        tex[2] = 0;
+        tex[3] = 1;
+        for (int i = 0; i < S.texcoord_pointer.size; i++) tex[i] = array_value(S.texcoord_pointer, k, i);
+    }
+    transform(obj, out, colour, tex);
+}
+
+static bool arrays_drawable(GLenum mode, const char* call)
+{
+    if (inside_begin) {
+        error(GL_INVALID_OPERATION);
+        return false;
+    }
+    if (!known_mode(mode)) {
+        unsupported(call, mode);
+        error(GL_INVALID_ENUM);
+        return false;
+    }
+    return S.vertex_array && S.vertex_pointer.pointer;
+}
+
+static void set_pointer(State::Array& a, GLint size, GLenum type, GLsizei stride, const GLvoid* pointer,
+                        const char* call)
+{
+    if (type != GL_FLOAT && !(type == GL_UNSIGNED_BYTE && &a == &S.color_pointer)) {
+        unsupported(call, type);
+        error(GL_INVALID_ENUM);
+        return;
+    }
+    a.size = size;
+    a.type = type;
+    a.stride = stride;
+    a.pointer = pointer;
+}
+
+}   // namespace qgl
+
+using namespace qgl;
+
+extern "C" {
+
+void qgl_Begin(GLenum mode)
+{
+    if (inside_begin) {
+        error(GL_INVALID_OPERATION);
+        return;
+    }
+    if (!known_mode(mode)) {
+        unsupported("glBegin", mode);
+        error(GL_INVALID_ENUM);
+        return;
+    }
+    inside_begin = true;
+    begin_mode = mode;
+    corners.clear();
+}
+
+void qgl_End(void)
+{
+    if (!inside_begin) {
+        error(GL_INVALID_OPERATION);
+        return;
+    }
+    inside_begin = false;
+    assemble(begin_mode, corners.data(), corners.size());
+}
+
+// A vertex at (x, y, z, w) with the current colour and texture coordinates.
+static void vertex(float x, float y, float z, float w)
+{
+    if (!inside_begin) return;   // GL ignores a vertex outside glBegin/glEnd
+    const float obj[4] = {x, y, z, w};
+    corners.emplace_back();
+    transform(obj, corners.back(), S.colour, S.texcoord);
+}
+
+void qgl_Vertex2i(GLint x, GLint y)
+{
+    vertex((float)x, (float)y, 0, 1);
+}
+
+void qgl_Vertex2f(GLfloat x, GLfloat y)
+{
+    vertex(x, y, 0, 1);
+}
+
+void qgl_Vertex2fv(const GLfloat* v)
+{
+    vertex(v[0], v[1], 0, 1);
+}
+
+void qgl_Vertex3f(GLfloat x, GLfloat y, GLfloat z)
+{
+    vertex(x, y, z, 1);
+}
+
+void qgl_Vertex3fv(const GLfloat* v)
+{
+    vertex(v[0], v[1], v[2], 1);
+}
+
+void qgl_Color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+{
+    S.colour[0] = r;
+    S.colour[1] = g;
+    S.colour[2] = b;
+    S.colour[3] = a;
+}
+
+void qgl_Color3f(GLfloat r, GLfloat g, GLfloat b)
+{
+    qgl_Color4f(r, g, b, 1);
+}
+
+void qgl_Color3fv(const GLfloat* v)
+{
+    qgl_Color4f(v[0], v[1], v[2], 1);
+}
+
+void qgl_Color4fv(const GLfloat* v)
+{
+    qgl_Color4f(v[0], v[1], v[2], v[3]);
+}
+
+void qgl_Color3ub(GLubyte r, GLubyte g, GLubyte b)
+{
+    qgl_Color4f(r / 255.0f, g / 255.0f, b / 255.0f, 1);
+}
+
+void qgl_Color4ub(GLubyte r, GLubyte g, GLubyte b, GLubyte a)
+{
+    qgl_Color4f(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+}
+
+void qgl_TexCoord2f(GLfloat s, GLfloat t)
+{
+    S.texcoord[0] = s;
+    S.texcoord[1] = t;
+    S.texcoord[2] = 0;
+    S.texcoord[3] = 1;
+}
+
+void qgl_TexCoord2fv(const GLfloat* v)
+{
+    qgl_TexCoord2f(v[0], v[1]);
+}
+
+void qgl_TexCoord4fv(const GLfloat* v)
+{
+    for (int i = 0; i < 4; i++) S.texcoord[i] = v[i];
+}
+
+void qgl_VertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
+{
+    set_pointer(S.vertex_pointer, size, type, stride, pointer, "glVertexPointer");
+}
+
+void qgl_ColorPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
+{
+    set_pointer(S.color_pointer, size, type, stride, pointer, "glColorPointer");
+}
+
+void qgl_TexCoordPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
+{
+    set_pointer(S.texcoord_pointer, size, type, stride, pointer, "glTexCoordPointer");
+}
+
+void qgl_DrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    if (!arrays_drawable(mode, "glDrawArrays") || count <= 0) return;
+    corners.resize((size_t)count);
+    for (GLsizei i = 0; i < count; i++) array_element(first + i, corners[(size_t)i]);
+    assemble(mode, corners.data(), corners.size());
+}
+
+void qgl_DrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices)
+{
+    if (!arrays_drawable(mode, "glDrawElements") || count <= 0) return;
+    if (type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_INT && type != GL_UNSIGNED_BYTE) {
+        unsupported("glDrawElements", type);
+        error(GL_INVALID_ENUM);
+        return;
+    }
+    corners.resize((size_t)count);
+    for (GLsizei i = 0; i < count; i++) {
+        GLint k = type == GL_UNSIGNED_SHORT ? ((const GLushort*)indices)[i]
+                : type == GL_UNSIGNED_INT   ? (GLint)((const GLuint*)indices)[i]
+                                            : ((const GLubyte*)indices)[i];
+        array_element(k, corners[(size_t)i]);
+    }
+    assemble(mode, corners.data(), corners.size());
+}
+
+}   // extern "C"

@@ -1,0 +1,157 @@
+// qgl.h: the inside of the OpenGL 1.1 layer over WebGL, shared by its files.
+//
+// Every vertex is transformed on the CPU to clip coordinates and assembled here
+// into triangles: quads and polygons split, lines and points grown into quads in
+// window space. The triangles collect in one batch, drawn with one small shader
+// when a state that the batch depends on changes. Each vertex carries a coverage
+// box (see Vert::edge) so smooth lines and points fade at their edges as GL's do.
+#pragma once
+
+#ifdef __EMSCRIPTEN__
+#include <GLES2/gl2.h>
+#define QGL_GLSL_HEADER "#version 100\nprecision highp float;\n"
+#else
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES 1
+#endif
+#include <GL/gl.h>
+#include <GL/glext.h>
+#define QGL_GLSL_HEADER "#version 120\n"
+#endif
+
+#ifdef __EMSCRIPTEN__
+typedef double GLdouble;   // OpenGL 1.1's, which GLES 2 leaves out
+typedef double GLclampd;
+#endif
+#include "include/GL/qgl_enums.h"
+#include "include/GL/qgl_functions.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace qgl {
+
+// A 4x4 matrix, column-major as GL keeps it.
+struct Matrix {
+    float m[16];
+};
+
+Matrix identity();
+Matrix multiply(const Matrix& a, const Matrix& b);   // a × b
+
+// One vertex as WebGL gets it.
+struct Vert {
+    float pos[4];    // clip coordinates
+    float col[4];    // RGBA, 0..1
+    float tex[2];    // s, t
+    // Coverage box in window pixels: (u, v, hu, hv). A fragment's coverage is
+    // clamp(hu - |u|) × clamp(hv - |v|), or clamp(hu - length(u, v)) for a disc
+    // when hv < 0; solid primitives carry (0, 0, 2, 2).
+    float edge[4];
+};
+
+// A vertex after the modelview and projection, before assembly.
+struct Corner {
+    float clip[4];
+    float col[4];
+    float tex[2];
+};
+
+// What a batch is drawn with: a primitive whose state differs starts a new batch.
+struct DrawState {
+    bool blend;
+    GLenum blend_src, blend_dst;
+    bool depth_test;
+    GLenum depth_func;
+    bool depth_mask;
+    GLuint texture;      // the WebGL texture sampled, 0 when untextured
+    bool scissor;
+    GLint scissor_box[4];
+    GLint viewport[4];
+    bool operator==(const DrawState& o) const;
+};
+
+// The whole GL state the layer keeps.
+struct State {
+    // switches
+    bool blend = false, depth_test = false, texture_2d = false, line_smooth = false, point_smooth = false,
+         scissor_test = false, cull_face = false;
+    bool vertex_array = false, color_array = false, texcoord_array = false;
+    GLenum blend_src = GL_ONE, blend_dst = GL_ZERO;
+    GLenum depth_func = GL_LESS;
+    bool depth_mask = true;
+    GLenum line_smooth_hint = GL_DONT_CARE, point_smooth_hint = GL_DONT_CARE, perspective_hint = GL_DONT_CARE;
+    GLenum shade_model = GL_SMOOTH;
+    float clear_colour[4] = {0, 0, 0, 0};
+    GLint viewport[4] = {0, 0, 0, 0};
+    GLint scissor_box[4] = {0, 0, 0, 0};
+    float line_width = 1, point_size = 1;
+    GLint unpack_alignment = 4, pack_alignment = 4;
+
+    // current vertex attributes
+    float colour[4] = {1, 1, 1, 1};
+    float texcoord[4] = {0, 0, 0, 1};
+
+    // matrices: modelview, projection, texture
+    GLenum matrix_mode = GL_MODELVIEW;
+    std::vector<Matrix> stacks[3];
+    bool mvp_dirty = true;
+    Matrix mvp;   // projection × modelview
+
+    // client arrays
+    struct Array {
+        GLint size = 4;
+        GLenum type = GL_FLOAT;
+        GLsizei stride = 0;
+        const void* pointer = nullptr;
+    } vertex_pointer, color_pointer, texcoord_pointer;
+
+    GLuint texture_binding = 0;   // our name of the bound 2D texture
+    GLenum error = GL_NO_ERROR;
+
+    bool draw_state_dirty = true;   // a switch the batch depends on changed
+};
+
+extern State S;
+extern QglCounts counts;
+
+// Notes a call, mode or name the layer does not handle: counted, reported once.
+void unsupported(const char* what, GLenum name);
+// Records a GL error if none is pending.
+void error(GLenum e);
+
+// The matrix stack of the current mode, and its top.
+std::vector<Matrix>& stack();
+Matrix& top();
+void matrix_changed();
+// projection × modelview, kept up to date lazily.
+const Matrix& mvp();
+
+// Batch (batch.cpp). Makes the GL objects on first use, in the context current then.
+void ensure_gl();
+// Room for n more vertices drawn with the current state; flushes first when the
+// state differs from the batch's.
+Vert* reserve(size_t n);
+// Draws what has collected.
+void flush();
+// The WebGL texture that a primitive drawn now samples, 0 when none.
+GLuint effective_texture();
+// Applies scissor box and test, depth mask, for glClear.
+void apply_clear_state();
+// The texture code bound a texture of its own: the next draw binds its own again.
+void texture_binding_changed_behind();
+
+// Assembly (assemble.cpp).
+void assemble(GLenum mode, const Corner* corners, size_t n);
+// Transforms one object-space vertex with the current matrices.
+void transform(const float obj[4], Corner& out, const float colour[4], const float tex[4]);
+
+// Lines and points in window space (raster.cpp).
+void emit_line(const Corner& a, const Corner& b);
+void emit_point(const Corner& p);
+void emit_triangle(const Corner& a, const Corner& b, const Corner& c);
+
+// Textures (texture.cpp). Completeness as fixed-function GL sees it.
+GLuint real_texture_if_complete(GLuint name);
+
+}   // namespace qgl

@@ -1,0 +1,159 @@
+// raster.cpp: lines and points grown into triangles in window space, as GL's
+// rasteriser would fill them: smooth ones with a coverage fringe, wide aliased
+// lines widened along the minor axis, aliased points as squares.
+#include "qgl.h"
+
+#include <cmath>
+
+namespace qgl {
+
+static const float SOLID[4] = {0, 0, 2, 2};   // coverage 1 everywhere
+
+// Window position of a clip-space vertex, and back, keeping its w and depth.
+struct Window {
+    float x, y, z, w;
+};
+
+static Window to_window(const float* clip)
+{
+    const GLint* v = S.viewport;
+    Window r;
+    r.w = clip[3];
+    r.x = v[0] + (clip[0] / r.w + 1) * 0.5f * v[2];
+    r.y = v[1] + (clip[1] / r.w + 1) * 0.5f * v[3];
+    r.z = clip[2] / r.w;
+    return r;
+}
+
+static void put(Vert& out, const Window& at, float dx, float dy, const Corner& c, const float edge[4])
+{
+    const GLint* v = S.viewport;
+    float x = at.x + dx, y = at.y + dy;
+    out.pos[0] = ((x - v[0]) * 2 / v[2] - 1) * at.w;
+    out.pos[1] = ((y - v[1]) * 2 / v[3] - 1) * at.w;
+    out.pos[2] = at.z * at.w;
+    out.pos[3] = at.w;
+    for (int i = 0; i < 4; i++) out.col[i] = c.col[i];
+    out.tex[0] = c.tex[0];
+    out.tex[1] = c.tex[1];
+    for (int i = 0; i < 4; i++) out.edge[i] = edge[i];
+}
+
+static void copy(Vert& out, const Corner& c)
+{
+    for (int i = 0; i < 4; i++) {
+        out.pos[i] = c.clip[i];
+        out.col[i] = c.col[i];
+        out.edge[i] = SOLID[i];
+    }
+    out.tex[0] = c.tex[0];
+    out.tex[1] = c.tex[1];
+}
+
+void emit_triangle(const Corner& a, const Corner& b, const Corner& c)
+{
+    Vert* v = reserve(3);
+    copy(v[0], a);
+    copy(v[1], b);
+    copy(v[2], c);
+}
+
+static Corner mix(const Corner& a, const Corner& b, float t)
+{
+    Corner r;
+    for (int i = 0; i < 4; i++) {
+        r.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
+        r.col[i] = a.col[i] + (b.col[i] - a.col[i]) * t;
+    }
+    for (int i = 0; i < 2; i++) r.tex[i] = a.tex[i] + (b.tex[i] - a.tex[i]) * t;
+    return r;
+}
+
+// Two triangles over the quad p0 p1 p2 p3 (in order round it).
+static void quad(const Window* at, const float (*d)[2], const Corner* const* c, const float (*edge)[4])
+{
+    static const int order[6] = {0, 1, 2, 0, 2, 3};
+    Vert* v = reserve(6);
+    for (int i = 0; i < 6; i++) {
+        int k = order[i];
+        put(v[i], at[k], d[k][0], d[k][1], *c[k], edge[k]);
+    }
+}
+
+void emit_line(const Corner& a0, const Corner& b0)
+{
+    // Cut at the near plane (z = -w) first: behind the eye the window position
+    // of a vertex means nothing.
+    Corner a = a0, b = b0;
+    float da = a.clip[2] + a.clip[3], db = b.clip[2] + b.clip[3];
+    if (da < 0 && db < 0) return;
+    if (da < 0) a = mix(a, b, da / (da - db));
+    if (db < 0) b = mix(b, a, db / (db - da));
+    if (a.clip[3] <= 0 || b.clip[3] <= 0) return;
+
+    Window wa = to_window(a.clip), wb = to_window(b.clip);
+    float dx = wb.x - wa.x, dy = wb.y - wa.y;
+    float length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0) return;
+    const Window at[4] = {wa, wa, wb, wb};
+    const Corner* c[4] = {&a, &a, &b, &b};
+
+    if (!S.line_smooth) {
+        // GL's aliased wide line: the segment moved up and down (x-major) or left
+        // and right (y-major) by half the width, rounded to whole pixels.
+        float width = std::fmax(1.0f, std::round(S.line_width));
+        float ox = 0, oy = 0;
+        if (std::fabs(dx) >= std::fabs(dy))
+            oy = width / 2;
+        else
+            ox = width / 2;
+        const float d[4][2] = {{-ox, -oy}, {ox, oy}, {ox, oy}, {-ox, -oy}};
+        const float edge[4][4] = {{0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}};
+        quad(at, d, c, edge);
+        return;
+    }
+
+    // Smooth: a rectangle a pixel larger all round than the line, the coverage
+    // falling from 1 to 0 over the pixel that straddles each edge.
+    float ux = dx / length, uy = dy / length;   // along
+    float nx = -uy, ny = ux;                    // across
+    float half = S.line_width / 2, across = half + 1, along = 1;
+    float hu = half + 0.5f, hv = length / 2 + 0.5f, end = length / 2 + 1;
+    const float d[4][2] = {
+        {-ux * along - nx * across, -uy * along - ny * across},
+        {-ux * along + nx * across, -uy * along + ny * across},
+        {ux * along + nx * across, uy * along + ny * across},
+        {ux * along - nx * across, uy * along - ny * across},
+    };
+    const float edge[4][4] = {{-across, -end, hu, hv}, {across, -end, hu, hv}, {across, end, hu, hv}, {-across, end, hu, hv}};
+    quad(at, d, c, edge);
+}
+
+void emit_point(const Corner& p)
+{
+    // A point whose vertex lies outside the near or far plane is not drawn.
+    if (p.clip[2] < -p.clip[3] || p.clip[2] > p.clip[3] || p.clip[3] <= 0) return;
+    Window w = to_window(p.clip);
+    const Window at[4] = {w, w, w, w};
+    const Corner* c[4] = {&p, &p, &p, &p};
+    if (!S.point_smooth) {
+        // A square of the size rounded to whole pixels, on the pixel grid: odd
+        // sizes centred on the pixel the vertex falls in, even ones on the nearest
+        // pixel corner.
+        float size = std::fmax(1.0f, std::round(S.point_size));
+        float cx = ((int)size % 2) ? std::floor(w.x) + 0.5f : std::floor(w.x + 0.5f);
+        float cy = ((int)size % 2) ? std::floor(w.y) + 0.5f : std::floor(w.y + 0.5f);
+        float h = size / 2, sx = cx - w.x, sy = cy - w.y;
+        const float d[4][2] = {{sx - h, sy - h}, {sx + h, sy - h}, {sx + h, sy + h}, {sx - h, sy + h}};
+        const float edge[4][4] = {{0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}};
+        quad(at, d, c, edge);
+        return;
+    }
+    // Smooth: a disc of the point's diameter with a one-pixel fringe.
+    float r = S.point_size / 2, e = r + 1;
+    const float d[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+    const float edge[4][4] = {{-e, -e, r + 0.5f, -1}, {e, -e, r + 0.5f, -1}, {e, e, r + 0.5f, -1}, {-e, e, r + 0.5f, -1}};
+    quad(at, d, c, edge);
+}
+
+}   // namespace qgl
