@@ -5,6 +5,7 @@
 #include "demo/gl_state.h"
 #include "math/stuff.h"
 #include "render/font.h"
+#include "render/helper_threads.h"
 #include "render/texture.h"
 #include "scenes/alku.h"
 #include "scenes/amino.h"
@@ -68,13 +69,18 @@ void demo_startup(StartupStepTimer timer)
     // run on a second core while this thread uploads the textures and captions.
     // They stay in timeline order: they draw from one random sequence.
     double build_ms[SCENE_COUNT];
-    std::thread builds([&build_ms, ms_since] {
+    auto build_all = [&build_ms, ms_since] {
         for (int i = 0; i < SCENE_COUNT; i++) {
             Clock::time_point t0 = Clock::now();
             timeline[i].init();
             build_ms[i] = ms_since(t0);
         }
-    });
+    };
+    std::thread builds;
+    if (HELPER_THREADS)
+        builds = std::thread(build_all);
+    else
+        build_all();   // first, then the uploads: the same result
 
     Clock::time_point t0 = Clock::now();
     auto step = [&](const char* name) {
@@ -90,7 +96,7 @@ void demo_startup(StartupStepTimer timer)
     font_init();
     step("captions");
 
-    builds.join();
+    if (builds.joinable()) builds.join();
     if (timer)
         for (int i = 0; i < SCENE_COUNT; i++) timer(timeline[i].name, build_ms[i]);
     keep_start_state();

@@ -1,6 +1,8 @@
 // texture.cpp: the Texture class, the shared sprite and face textures, 4-bit unpacking.
 #include "render/texture.h"
 
+#include "render/helper_threads.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -97,9 +99,14 @@ void textures_init()
     std::promise<Texture*> made[4];
     std::future<Texture*> ready[4];
     for (int i = 0; i < 4; i++) ready[i] = made[i].get_future();
-    std::thread maker([&made] {
+    auto make_blanks = [&made] {
         for (std::promise<Texture*>& m : made) m.set_value(new Texture(512, 512));
-    });
+    };
+    std::thread maker;
+    if (HELPER_THREADS)
+        maker = std::thread(make_blanks);
+    else
+        make_blanks();
 
     unpack(vauvadata, picture);
     kasvot = new Texture(128, 128, picture);
@@ -128,7 +135,7 @@ void textures_init()
         *blank[i] = ready[i].get();
         (*blank[i])->upload();
     }
-    maker.join();
+    if (maker.joinable()) maker.join();
 
     delete[] disc;
     delete[] ring;

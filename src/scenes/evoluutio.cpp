@@ -5,6 +5,7 @@
 
 #include "math/matikka.h"
 #include "math/stuff.h"
+#include "render/helper_threads.h"
 #include "render/primitives.h"
 #include "render/view.h"
 
@@ -240,7 +241,7 @@ void evoluutio_init()
         berrycol[4 * b] = marjacol[b].x, berrycol[4 * b + 1] = marjacol[b].y, berrycol[4 * b + 2] = marjacol[b].z;
     }
 
-    if (!windthread.joinable()) {
+    if (HELPER_THREADS && !windthread.joinable()) {
         windstate = WIND_IDLE;
         windthread = std::thread(wind_worker);
     }
