@@ -3,6 +3,8 @@
 # configures and builds in build/.
 #   setup.sh all            everything: the demo, the tests, the tools, the benchmark
 #   setup.sh play [video]   only the demo, and ffmpeg when a video capture is asked for
+#   setup.sh web            the demo and the web page in build-web/ (emscripten)
+# "all" builds the web page too, and the browser its tests drive (Chromium).
 set -euo pipefail
 mode=${1:-all}
 video=${2:-}
@@ -12,9 +14,11 @@ packages=(
   libsdl1.2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev libopenmpt-dev
 )
 case "$mode" in
-  all) packages+=(libfreetype-dev fonts-dejavu-core libgtest-dev xvfb xauth ffmpeg parallel) ;;
+  all) packages+=(libfreetype-dev fonts-dejavu-core libgtest-dev xvfb xauth ffmpeg parallel
+                 emscripten chromium) ;;
   play) [ "$video" = video ] && packages+=(ffmpeg) ;;
-  *) echo "setup.sh: unknown mode '$mode' (all or play)" >&2; exit 2 ;;
+  web) packages+=(ffmpeg emscripten) ;;
+  *) echo "setup.sh: unknown mode '$mode' (all, play or web)" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -40,6 +44,10 @@ if [ "$mode" = all ]; then
   cmake -S "$root" -B "$build" -DQUENVALE_ALL=ON -DCMAKE_BUILD_TYPE="$type" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" >/dev/null
   cmake --build "$build" -j "$(nproc)"
+  "$root/scripts/web_build.sh"
+  # The browser tests drive Chromium with playwright-core, at the version the
+  # lock file names.
+  (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund >/dev/null)
 else
   # A build tree that exists keeps its configuration (a full one after ./test.sh);
   # a new one is configured for the demo alone, without debug information, which
@@ -50,4 +58,5 @@ else
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
   fi
   cmake --build "$build" -j "$(nproc)" --target quenvale
+  if [ "$mode" = web ]; then "$root/scripts/web_build.sh"; fi
 fi

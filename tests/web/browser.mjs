@@ -72,7 +72,7 @@ async function open(browser, server, page, width, height) {
   const tab = await context.newPage();
   const log = [];
   tab.on('console', (m) => log.push(m.type() + ': ' + m.text()));
-  tab.on('pageerror', (e) => log.push('error: ' + e.message));
+  tab.on('pageerror', (e) => log.push('error: ' + (e.stack || e.message)));
   await tab.goto(`http://127.0.0.1:${server.address().port}/${page}`);
   return { tab, log };
 }

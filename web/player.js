@@ -1,0 +1,303 @@
+// player.js: the page around the demo. The music is the clock: each animation
+// frame draws the picture at the time the listener hears, so sound and picture
+// cannot drift apart. Where the browser plays no sound, the page's own clock runs.
+//
+//   index.html               the demo, started with a click (browsers need one for sound)
+//   index.html?t=MS&still    the single frame at MS, 640×480 at the top left, on black
+'use strict';
+
+const params = new URLSearchParams(location.search);
+const STILL = params.has('still');
+const START_MS = Math.max(0, parseInt(params.get('t') || '0', 10) || 0);
+
+const canvas = document.getElementById('picture');
+const stage = document.getElementById('stage');
+const startScreen = document.getElementById('start');
+const playButton = document.getElementById('play');
+const message = document.getElementById('message');
+const overlay = document.getElementById('overlay');
+const fullscreenButton = document.getElementById('fullscreen');
+
+// What tests and the curious can ask of a running page.
+window.quenvale = { ready: false, error: null, clock: () => 0, audioTime: () => null, sound: false,
+                    frames: 0, frameTimes: [] };
+
+function fail(text) {
+  window.quenvale.error = text;
+  message.textContent = text;
+  playButton.disabled = true;
+  startScreen.classList.remove('hidden');
+  console.error('quenvale: ' + text);
+}
+
+// The emscripten module reads this object when it loads.
+var Module = {
+  canvas: canvas,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onRuntimeInitialized: () => (STILL ? showStill() : prepare()),
+  onAbort: (what) => fail('the demo stopped: ' + what + (new Error().stack || '')),
+};
+
+// ---- a single frame, for tests and links to a moment
+
+function showStill() {
+  document.body.classList.add('still');
+  if (Module._quenvale_start(640, 480, 1) !== 0) return fail('this browser gives no WebGL');
+  Module._quenvale_still(Math.min(START_MS, Module._quenvale_last_ms()));
+  // Ready once the picture has reached the screen.
+  requestAnimationFrame(() => requestAnimationFrame(() => { window.quenvale.ready = true; }));
+}
+
+// ---- the clock
+
+const clock = {
+  audio: null,      // AudioContext, when the browser plays sound
+  buffer: null,     // the decoded music
+  source: null,     // what plays it now
+  origin: 0,        // audio: the context time of ms 0; own clock: performance.now() at ms 0
+  held: 0,          // the time while paused
+  paused: false,
+
+  // The time the listener hears now, in ms.
+  now() {
+    if (this.paused) return this.held;
+    if (!this.audio) return performance.now() - this.origin;
+    return (this.heardContextTime() - this.origin) * 1000;
+  },
+
+  // The context time of the sound leaving the speakers now: later than the last
+  // stamp by the time since, so the clock moves smoothly between audio blocks.
+  heardContextTime() {
+    const stamp = this.audio.getOutputTimestamp ? this.audio.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0)
+      return stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+    return this.audio.currentTime;
+  },
+
+  // Plays from ms (or holds there when paused).
+  play(ms) {
+    this.stopSound();
+    this.held = ms;
+    if (this.paused) return;
+    if (!this.audio) {
+      this.origin = performance.now() - ms;
+      return;
+    }
+    this.source = this.audio.createBufferSource();
+    this.source.buffer = this.buffer;
+    this.source.connect(this.audio.destination);
+    const when = this.audio.currentTime;
+    this.source.start(when, ms / 1000);
+    this.origin = when - ms / 1000;
+  },
+
+  stopSound() {
+    if (this.source) {
+      this.source.stop();
+      this.source.disconnect();
+      this.source = null;
+    }
+  },
+
+  setPaused(paused) {
+    if (paused === this.paused) return;
+    if (paused) {
+      this.held = Math.max(0, Math.round(this.now()));
+      this.paused = true;
+      this.stopSound();
+    } else {
+      this.paused = false;
+      this.play(this.held);
+    }
+  },
+};
+
+window.quenvale.clock = () => clock.now();
+window.quenvale.audioTime = () => (clock.audio ? clock.audio.currentTime : null);
+
+// ---- playing
+
+let music = null;          // the music file's bytes, fetched while the start screen shows
+let runtimeReady = false;
+let running = false;
+let drawn = false;         // the held frame is on screen
+let prepared = false;      // every seek snapshot is worked out
+let stateMoved = false;    // working them out left the carried state elsewhere
+let seekTo = -1;           // a jump waiting for the next frame
+let lastMs = 299999;
+let frameMs = 0;
+
+function prepare() {
+  runtimeReady = true;
+  lastMs = Module._quenvale_last_ms();
+  sizeCanvas();
+  if (Module._quenvale_start(canvas.width, canvas.height, 0) !== 0) return fail('this browser gives no WebGL');
+  startScreen.classList.remove('hidden');
+  enablePlay();
+}
+
+function enablePlay() {
+  if (!runtimeReady || music === null) return;
+  playButton.textContent = 'Play';
+  playButton.disabled = false;
+}
+
+if (!STILL) {
+  fetch('music.ogg')
+    .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status + ' ' + r.statusText))))
+    .then((bytes) => { music = bytes; })
+    .catch((e) => { console.warn('quenvale: no music (' + e.message + '): the page keeps its own time'); music = false; })
+    .finally(enablePlay);
+  playButton.addEventListener('click', () => start(0));
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  window.addEventListener('resize', () => { if (runtimeReady) { sizeCanvas(); drawn = false; } });
+  window.addEventListener('keydown', onKey);
+}
+
+// The drawing buffer follows the canvas's size on screen, in device pixels.
+function sizeCanvas() {
+  const ratio = window.devicePixelRatio || 1;
+  const width = Math.max(160, Math.round(stage.clientWidth * ratio));
+  const height = Math.max(120, Math.round(stage.clientHeight * ratio));
+  if (canvas.width === width && canvas.height === height) return;
+  canvas.width = width;
+  canvas.height = height;
+  if (runtimeReady) Module._quenvale_resize(width, height);
+}
+
+async function start(ms) {
+  playButton.disabled = true;
+  if (music && !clock.audio) {
+    // Made inside the click, as browsers ask.
+    const audio = new AudioContext();
+    try {
+      await audio.resume();
+      clock.buffer = await audio.decodeAudioData(music.slice(0));
+      if (audio.state === 'running') clock.audio = audio;
+    } catch (e) {
+      console.warn('quenvale: the music cannot play here (' + e.message + '): the page keeps its own time');
+    }
+  }
+  window.quenvale.sound = clock.audio !== null;
+  if (ms === 0) Module._quenvale_rewind();
+  else seekTo = ms;
+  startScreen.classList.add('hidden');
+  fullscreenButton.classList.remove('hidden');
+  document.body.classList.add('playing');
+  clock.paused = false;
+  clock.play(ms);
+  drawn = false;
+  if (!running) {
+    running = true;
+    requestAnimationFrame(tick);
+  }
+}
+
+function stop(text) {
+  running = false;
+  clock.stopSound();
+  clock.paused = false;
+  document.body.classList.remove('playing');
+  fullscreenButton.classList.add('hidden');
+  message.textContent = text;
+  playButton.textContent = 'Play again';
+  playButton.disabled = false;
+  startScreen.classList.remove('hidden');
+}
+
+function tick() {
+  if (!running) return;
+  requestAnimationFrame(tick);
+  if (seekTo >= 0) {
+    Module._quenvale_seek(seekTo);
+    seekTo = -1;
+    stateMoved = false;
+    drawn = false;
+  }
+  if (clock.paused && drawn) {
+    // Nothing moves: the time goes to working out seek snapshots ahead of need.
+    if (!prepared) {
+      if (Module._quenvale_prepare()) stateMoved = true;
+      else prepared = true;
+    }
+    return;
+  }
+  const ms = Math.max(0, Math.floor(clock.now()));
+  if (ms > lastMs) {
+    stop('The end. Thank you for watching.');
+    return;
+  }
+  if (stateMoved) Module._quenvale_seek(ms);
+  stateMoved = false;
+  const t0 = performance.now();
+  Module._quenvale_frame(ms);
+  frameMs = performance.now() - t0;
+  drawn = true;
+  const stats = window.quenvale;
+  stats.frames++;
+  stats.frameTimes.push(t0);
+  if (stats.frameTimes.length > 600) stats.frameTimes.shift();
+  if (!overlay.classList.contains('hidden')) showOverlay(ms);
+}
+
+// ---- studying it: the player's keys
+
+function seek(ms) {
+  ms = Math.max(0, Math.min(Math.round(ms), lastMs));
+  clock.play(ms);
+  seekTo = ms;
+}
+
+function onKey(event) {
+  if (!running) return;
+  const now = Math.floor(clock.now());
+  switch (event.key) {
+    case ' ': clock.setPaused(!clock.paused); drawn = false; break;
+    case 'ArrowLeft': seek(now - 1000); break;
+    case 'ArrowRight': seek(now + 1000); break;
+    case 'ArrowDown': seek(now - 10000); break;
+    case 'ArrowUp': seek(now + 10000); break;
+    case 'PageUp': seek(Module._quenvale_scene_before(now)); break;
+    case 'PageDown': seek(Module._quenvale_scene_after(now)); break;
+    case 'Home': seek(0); break;
+    case ',': clock.setPaused(true); seek(Module._quenvale_frame_before(now)); break;
+    case '.': clock.setPaused(true); seek(Module._quenvale_frame_after(now)); break;
+    case 'o': case 'O': overlay.classList.toggle('hidden'); drawn = false; break;
+    case 's': case 'S': shot(now); break;
+    case 'f': case 'F': toggleFullscreen(); break;
+    case 'Escape': if (!document.fullscreenElement) stop('Stopped.'); break;
+    default: return;
+  }
+  event.preventDefault();
+}
+
+// Saves the picture at ms as quenvale_MMMMMM.png: exactly the frame at that time,
+// at the canvas's size, without the overlay (which is not on the canvas).
+function shot(ms) {
+  ms = Math.max(0, Math.min(ms, lastMs));
+  Module._quenvale_still(ms);
+  const name = 'quenvale_' + String(ms).padStart(6, '0') + '.png';
+  canvas.toBlob((blob) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }, 'image/png');
+}
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+}
+
+function showOverlay(ms) {
+  const minutes = Math.floor(ms / 60000);
+  const seconds = ((ms % 60000) / 1000).toFixed(3).padStart(6, '0');
+  const times = window.quenvale.frameTimes;
+  const fps = times.length > 1 ? (1000 * (times.length - 1)) / (times[times.length - 1] - times[0]) : 0;
+  overlay.textContent = minutes + ':' + seconds + (clock.paused ? '  paused' : '') + '\n' +
+    Module.UTF8ToString(Module._quenvale_scenes(ms)) +
+    frameMs.toFixed(1) + ' ms  ' + fps.toFixed(0) + ' fps' + (window.quenvale.sound ? '' : '  (no sound)');
+}
