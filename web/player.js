@@ -3,6 +3,7 @@
 // cannot drift apart. Where the browser plays no sound, the page's own clock runs.
 //
 //   index.html               the demo, started with a click (browsers need one for sound)
+//   index.html?t=MS          the same from MS on
 //   index.html?t=MS&still    the single frame at MS, 640×480 at the top left, on black
 'use strict';
 
@@ -127,6 +128,7 @@ let stateMoved = false;    // working them out left the carried state elsewhere
 let seekTo = -1;           // a jump waiting for the next frame
 let lastMs = 299999;
 let frameMs = 0;
+let ended = false;         // a run has ended: Play starts again from 0
 
 function prepare() {
   runtimeReady = true;
@@ -149,7 +151,7 @@ if (!STILL) {
     .then((bytes) => { music = bytes; })
     .catch((e) => { console.warn('quenvale: no music (' + e.message + '): the page keeps its own time'); music = false; })
     .finally(enablePlay);
-  playButton.addEventListener('click', () => start(0));
+  playButton.addEventListener('click', () => start(running || ended ? 0 : Math.min(START_MS, lastMs)));
   fullscreenButton.addEventListener('click', toggleFullscreen);
   window.addEventListener('resize', () => { if (runtimeReady) { sizeCanvas(); drawn = false; } });
   window.addEventListener('keydown', onKey);
@@ -196,6 +198,7 @@ async function start(ms) {
 
 function stop(text) {
   running = false;
+  ended = true;
   clock.stopSound();
   clock.paused = false;
   document.body.classList.remove('playing');

@@ -5,8 +5,11 @@
 //       opens DIR/PAGE, waits until the page says it is ready (window.quenvale.ready,
 //       or window.quenvaleReady for a plain test page), and saves the top-left
 //       WxH (640x480) of the page as a PNG
-//   node browser.mjs play DIR [--seconds N]
-//       opens DIR/index.html, clicks Play, and after one second and again N (5)
+//   node browser.mjs stills DIR OUTDIR MS...
+//       the same for index.html?t=MS&still at each MS, into OUTDIR/web_MS.png,
+//       in one browser
+//   node browser.mjs play DIR [--seconds N] [--start MS]
+//       opens DIR/index.html (?t=MS), clicks Play, and after one second and again N (5)
 //       seconds later reads the clock, the audio clock, the frames drawn and the
 //       picture; prints what it read as one line of JSON
 //
@@ -77,14 +80,11 @@ async function open(browser, server, page, width, height) {
   return { tab, log };
 }
 
-async function shot(args) {
-  const size = option(args, '--size', '640x480').split('x').map(Number);
-  if (args.length !== 3 || !(size[0] > 0 && size[1] > 0)) usage('shot DIR PAGE OUT.png [--size WxH]');
-  const [dir, page, out] = args;
-  const server = await serve(dir);
-  const browser = await launch();
+// Opens page in a tab of its own, waits for it to be ready and saves its top-left
+// width × height.
+async function shootPage(browser, server, page, out, width, height) {
+  const { tab, log } = await open(browser, server, page, width, height);
   try {
-    const { tab, log } = await open(browser, server, page, size[0], size[1]);
     const state = await tab.waitForFunction(
       () => (window.quenvale && (window.quenvale.ready || window.quenvale.error)) ||
             window.quenvaleReady || window.quenvaleError,
@@ -94,7 +94,34 @@ async function shot(args) {
     if (error || (typeof state === 'string' && state.startsWith('timeout'))) {
       throw new Error((error || state) + '\n' + log.join('\n'));
     }
-    await tab.screenshot({ path: out, clip: { x: 0, y: 0, width: size[0], height: size[1] } });
+    await tab.screenshot({ path: out, clip: { x: 0, y: 0, width, height } });
+  } finally {
+    await tab.context().close();
+  }
+}
+
+async function shot(args) {
+  const size = option(args, '--size', '640x480').split('x').map(Number);
+  if (args.length !== 3 || !(size[0] > 0 && size[1] > 0)) usage('shot DIR PAGE OUT.png [--size WxH]');
+  const [dir, page, out] = args;
+  const server = await serve(dir);
+  const browser = await launch();
+  try {
+    await shootPage(browser, server, page, out, size[0], size[1]);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+async function stills(args) {
+  if (args.length < 3 || !args.slice(2).every((t) => /^[0-9]+$/.test(t))) usage('stills DIR OUTDIR MS...');
+  const [dir, outdir, ...times] = args;
+  const server = await serve(dir);
+  const browser = await launch();
+  try {
+    for (const ms of times)
+      await shootPage(browser, server, `index.html?t=${ms}&still`, join(outdir, `web_${ms}.png`), 640, 480);
   } finally {
     await browser.close();
     server.close();
@@ -103,11 +130,12 @@ async function shot(args) {
 
 async function play(args) {
   const seconds = Number(option(args, '--seconds', '5'));
-  if (args.length !== 1 || !(seconds > 0)) usage('play DIR [--seconds N]');
+  const start = option(args, '--start', '0');
+  if (args.length !== 1 || !(seconds > 0) || !/^[0-9]+$/.test(start)) usage('play DIR [--seconds N] [--start MS]');
   const server = await serve(args[0]);
   const browser = await launch();
   try {
-    const { tab, log } = await open(browser, server, 'index.html', 640, 480);
+    const { tab, log } = await open(browser, server, `index.html?t=${start}`, 640, 480);
     const button = tab.locator('#play');
     await button.waitFor({ state: 'visible', timeout: 180000 });
     await tab.waitForFunction(() => !document.getElementById('play').disabled, null, { timeout: 180000 });
@@ -134,8 +162,8 @@ async function play(args) {
 }
 
 const [command, ...rest] = process.argv.slice(2);
-const commands = { shot, play };
-if (!commands[command]) usage('shot or play');
+const commands = { shot, stills, play };
+if (!commands[command]) usage('shot, stills or play');
 commands[command](rest).then(
   () => process.exit(0),
   (e) => {
