@@ -9,6 +9,8 @@
 #     (an SDL window's, say), so the layer can be tried on Mesa without a browser.
 # The demo's own sources need no change: only the include path differs.
 
+include_guard(GLOBAL)
+
 set(WEBGL11_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/web/gl)
 get_filename_component(WEBGL11_DIR ${WEBGL11_DIR} ABSOLUTE)
 

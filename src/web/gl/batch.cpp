@@ -34,7 +34,7 @@ static const char* FRAGMENT_SHADER =
     "    if (u_textured > 0.5) c *= texture2D(u_texture, v_tex);\n"
     "    float coverage;\n"
     "    if (v_edge.w < 0.0)\n"
-    "        coverage = clamp(v_edge.z - length(v_edge.xy), 0.0, 1.0);\n"
+    "        coverage = length(v_edge.xy) <= v_edge.z ? 1.0 : 0.0;\n"
     "    else\n"
     "        coverage = clamp(v_edge.z - abs(v_edge.x), 0.0, 1.0) * clamp(v_edge.w - abs(v_edge.y), 0.0, 1.0);\n"
     "    if (coverage <= 0.0) discard;\n"

@@ -45,8 +45,8 @@ struct Vert {
     float col[4];    // RGBA, 0..1
     float tex[2];    // s, t
     // Coverage box in window pixels: (u, v, hu, hv). A fragment's coverage is
-    // clamp(hu - |u|) × clamp(hv - |v|), or clamp(hu - length(u, v)) for a disc
-    // when hv < 0; solid primitives carry (0, 0, 2, 2).
+    // clamp(hu - |u|) × clamp(hv - |v|), or for a disc (hv < 0) 1 within radius
+    // hu of (0, 0) and 0 outside; solid primitives carry (0, 0, 2, 2).
     float edge[4];
 };
 

@@ -80,16 +80,33 @@ static void quad(const Window* at, const float (*d)[2], const Corner* const* c, 
     }
 }
 
+// Cuts segment a b to the view volume, as GL clips a line before it is widened:
+// false when nothing of it is left.
+static bool clip_segment(Corner& a, Corner& b)
+{
+    float t0 = 0, t1 = 1;
+    for (int plane = 0; plane < 6; plane++) {
+        int axis = plane / 2;
+        float sign = plane % 2 ? -1.0f : 1.0f;   // w + c >= 0, then w - c >= 0
+        float da = a.clip[3] + sign * a.clip[axis], db = b.clip[3] + sign * b.clip[axis];
+        if (da < 0 && db < 0) return false;
+        if (da < 0) t0 = std::fmax(t0, da / (da - db));
+        if (db < 0) t1 = std::fmin(t1, da / (da - db));
+        if (t0 > t1) return false;
+    }
+    Corner a1 = t0 > 0 ? mix(a, b, t0) : a;
+    Corner b1 = t1 < 1 ? mix(a, b, t1) : b;
+    a = a1;
+    b = b1;
+    return a.clip[3] > 0 && b.clip[3] > 0;
+}
+
 void emit_line(const Corner& a0, const Corner& b0)
 {
-    // Cut at the near plane (z = -w) first: behind the eye the window position
-    // of a vertex means nothing.
+    // Clipped in clip space first: behind the eye a vertex's window position means
+    // nothing, and past the volume's sides GL ends the line where it leaves.
     Corner a = a0, b = b0;
-    float da = a.clip[2] + a.clip[3], db = b.clip[2] + b.clip[3];
-    if (da < 0 && db < 0) return;
-    if (da < 0) a = mix(a, b, da / (da - db));
-    if (db < 0) b = mix(b, a, db / (db - da));
-    if (a.clip[3] <= 0 || b.clip[3] <= 0) return;
+    if (!clip_segment(a, b)) return;
 
     Window wa = to_window(a.clip), wb = to_window(b.clip);
     float dx = wb.x - wa.x, dy = wb.y - wa.y;
@@ -149,10 +166,12 @@ void emit_point(const Corner& p)
         quad(at, d, c, edge);
         return;
     }
-    // Smooth: a disc of the point's diameter with a one-pixel fringe.
-    float r = S.point_size / 2, e = r + 1;
+    // Smooth: Mesa's llvmpipe, which the demo's pictures come from, fills the
+    // pixels whose centres lie within the radius, at least one pixel, without a
+    // fringe; so does the layer.
+    float r = std::fmax(S.point_size, 2.0f) / 2, e = r + 1;
     const float d[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
-    const float edge[4][4] = {{-e, -e, r + 0.5f, -1}, {e, -e, r + 0.5f, -1}, {e, e, r + 0.5f, -1}, {-e, e, r + 0.5f, -1}};
+    const float edge[4][4] = {{-e, -e, r, -1}, {e, -e, r, -1}, {e, e, r, -1}, {-e, e, r, -1}};
     quad(at, d, c, edge);
 }
 
