@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 static const std::string EXE = QUENVALE_EXE;
 static const std::string DATA = std::string(QUENVALE_SOURCE_DIR) + "/data";
@@ -53,4 +55,95 @@ TEST(WebPage, PlaysWithTheMusicAsItsClock)
     ASSERT_EQ(json_text(json, "first", "sound"), "true") << "the page played without its music";
     double audio1 = json_number(json, "first", "audio"), audio2 = json_number(json, "second", "audio");
     EXPECT_NEAR((audio2 - audio1) * 1000, clock2 - clock1, 100);
+}
+
+// Whether a browser's picture looks like the native one. The browser does not
+// rasterise as llvmpipe does: its smoothed lines and points are the layer's own
+// quads and discs, a pixel's coverage differs at every edge and crossing, so the
+// reference measure (at most 50 changed pixels) cannot hold. Compared at half
+// size, where those edge differences average out, the two must be close on the
+// whole and almost nowhere far apart; a frame 1/60 s later is neither wherever the
+// picture visibly moves.
+struct Alike {
+    double mean = 0;   // mean difference per channel, levels, at half size
+    double far = 0;    // share of half-size pixels more than 32 levels apart in some channel, %
+};
+
+const double WEB_MEAN_LIMIT = 1.5;
+const double WEB_FAR_LIMIT = 1.0;
+
+static Alike compare_across_renderers(const Picture& a, const Picture& b)
+{
+    Picture x = box_down(a, 2), y = box_down(b, 2);
+    Alike s;
+    long n = (long)x.width * x.height, far = 0;
+    double sum = 0;
+    for (long i = 0; i < n; i++) {
+        int most = 0;
+        for (int c = 0; c < 3; c++) {
+            int d = std::abs((int)x.rgb[3 * i + c] - (int)y.rgb[3 * i + c]);
+            sum += d;
+            most = std::max(most, d);
+        }
+        far += most > 32;
+    }
+    s.mean = sum / (3.0 * n);
+    s.far = 100.0 * far / n;
+    return s;
+}
+
+static bool looks_alike(const Alike& s)
+{
+    return s.mean <= WEB_MEAN_LIMIT && s.far <= WEB_FAR_LIMIT;
+}
+
+static std::string describe(const Alike& s)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "mean %.2f levels, %.2f%% far apart", s.mean, s.far);
+    return text;
+}
+
+TEST(WebPage, StillsLookLikeTheNativeFrames)
+{
+    std::string missing = web_page_missing();
+    if (!missing.empty()) GTEST_SKIP() << "no browser test: " << missing;
+    // One moment of every scene; `moves`: the picture changes visibly within a
+    // frame there, so the frame after must not pass for it.
+    struct Moment {
+        int ms;
+        bool moves;
+    } moments[] = {
+        {5000, false},   {23000, true},  {45000, true},   {70000, true},  {90000, true},
+        {95000, true},   {118000, false}, {135000, true}, {152000, true}, {175500, false},
+        {205000, true},  {229000, true}, {250000, true},  {268000, true}, {290000, false},
+    };
+    std::string dir = std::string(QUENVALE_BUILD_DIR) + "/web-stills";
+    ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+    std::vector<std::string> args = {"stills", web_page_dir(), dir};
+    for (const Moment& m : moments) args.push_back(std::to_string(m.ms));
+    RunResult r = run_browser(args, 900);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.ms);
+        Picture web, native, later;
+        ASSERT_TRUE(read_picture(dir + "/web_" + std::to_string(m.ms) + ".png", web));
+        std::string out = dir + "/native_" + std::to_string(m.ms) + ".png";
+        RunResult f = run_program({EXE, "--frame", std::to_string(m.ms), "--out", out}, 300, {}, DATA);
+        ASSERT_EQ(f.status, 0) << f.err;
+        ASSERT_TRUE(read_picture(out, native));
+        Alike s = compare_across_renderers(web, native);
+        std::printf("web still %d ms: %s\n", m.ms, describe(s).c_str());
+        EXPECT_TRUE(looks_alike(s)) << "the page's frame at " << m.ms << " ms looks different: " << describe(s)
+                                    << " (" << dir << ")";
+        if (!m.moves) continue;
+        int next = m.ms + 17;
+        out = dir + "/native_" + std::to_string(next) + ".png";
+        f = run_program({EXE, "--frame", std::to_string(next), "--out", out}, 300, {}, DATA);
+        ASSERT_EQ(f.status, 0) << f.err;
+        ASSERT_TRUE(read_picture(out, later));
+        Alike l = compare_across_renderers(web, later);
+        std::printf("  against %d ms: %s\n", next, describe(l).c_str());
+        EXPECT_FALSE(looks_alike(l)) << "the measure cannot tell " << m.ms << " ms from the frame after";
+    }
 }
