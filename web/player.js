@@ -21,7 +21,7 @@ const fullscreenButton = document.getElementById('fullscreen');
 
 // What tests and the curious can ask of a running page.
 window.quenvale = { ready: false, error: null, clock: () => 0, audioTime: () => null, sound: false,
-                    frames: 0, frameTimes: [] };
+                    frames: 0, frameTimes: [], drawMs: 0 };
 
 function fail(text) {
   window.quenvale.error = text;
@@ -239,6 +239,7 @@ function tick() {
   drawn = true;
   const stats = window.quenvale;
   stats.frames++;
+  stats.drawMs += frameMs;   // the demo's own code and the OpenGL calls it makes, per frame summed
   stats.frameTimes.push(t0);
   if (stats.frameTimes.length > 600) stats.frameTimes.shift();
   if (!overlay.classList.contains('hidden')) showOverlay(ms);

@@ -144,6 +144,7 @@ async function play(args) {
     const read = async () => ({
       ...(await tab.evaluate(() => ({
         clock: window.quenvale.clock(), audio: window.quenvale.audioTime(), frames: window.quenvale.frames,
+        drawMs: window.quenvale.drawMs,
         sound: window.quenvale.sound, error: window.quenvale.error,
       }))),
       picture: createHash('sha1').update(await tab.screenshot()).digest('hex'),
@@ -153,8 +154,10 @@ async function play(args) {
     await tab.waitForTimeout(seconds * 1000);
     const second = await read();
     if (first.error || second.error) throw new Error((first.error || second.error) + '\n' + log.join('\n'));
-    const fps = (second.frames - first.frames) / ((second.clock - first.clock) / 1000);
-    console.log(JSON.stringify({ first, second, fps }));
+    const frames = second.frames - first.frames;
+    const fps = frames / ((second.clock - first.clock) / 1000);
+    const drawMs = frames > 0 ? (second.drawMs - first.drawMs) / frames : 0;
+    console.log(JSON.stringify({ first, second, fps, drawMs }));
   } finally {
     await browser.close();
     server.close();
