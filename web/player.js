@@ -18,6 +18,10 @@ const playButton = document.getElementById('play');
 const message = document.getElementById('message');
 const overlay = document.getElementById('overlay');
 const fullscreenButton = document.getElementById('fullscreen');
+if (STILL) {
+  document.body.classList.add('still');
+  startScreen.classList.add('hidden');
+}
 
 // What tests and the curious can ask of a running page.
 window.quenvale = { ready: false, error: null, clock: () => 0, audioTime: () => null, sound: false,
@@ -43,7 +47,6 @@ var Module = {
 // ---- a single frame, for tests and links to a moment
 
 function showStill() {
-  document.body.classList.add('still');
   if (Module._quenvale_start(640, 480, 1) !== 0) return fail('this browser gives no WebGL');
   Module._quenvale_still(Math.min(START_MS, Module._quenvale_last_ms()));
   // Ready once the picture has reached the screen.
@@ -53,7 +56,8 @@ function showStill() {
 // ---- the clock
 
 const clock = {
-  audio: null,      // AudioContext, when the browser plays sound
+  context: null,    // the AudioContext, made at load
+  audio: null,      // the same once it plays sound; null on the page's own clock
   buffer: null,     // the decoded music
   source: null,     // what plays it now
   origin: 0,        // audio: the context time of ms 0; own clock: performance.now() at ms 0
@@ -119,7 +123,7 @@ window.quenvale.audioTime = () => (clock.audio ? clock.audio.currentTime : null)
 
 // ---- playing
 
-let music = null;          // the music file's bytes, fetched while the start screen shows
+let music = null;          // the decoded music, false when there is none
 let runtimeReady = false;
 let running = false;
 let drawn = false;         // the held frame is on screen
@@ -135,7 +139,6 @@ function prepare() {
   lastMs = Module._quenvale_last_ms();
   sizeCanvas();
   if (Module._quenvale_start(canvas.width, canvas.height, 0) !== 0) return fail('this browser gives no WebGL');
-  startScreen.classList.remove('hidden');
   enablePlay();
 }
 
@@ -146,9 +149,17 @@ function enablePlay() {
 }
 
 if (!STILL) {
+  // The music is fetched and decoded while the start screen shows: a context
+  // made before the click starts suspended, and the click lets it play.
+  try {
+    clock.context = new AudioContext();
+  } catch (e) {
+    console.warn('quenvale: no Web Audio here (' + e.message + '): the page keeps its own time');
+  }
   fetch('music.ogg')
     .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(new Error(r.status + ' ' + r.statusText))))
-    .then((bytes) => { music = bytes; })
+    .then((bytes) => (clock.context ? clock.context.decodeAudioData(bytes) : Promise.reject(new Error('no Web Audio'))))
+    .then((buffer) => { music = buffer; })
     .catch((e) => { console.warn('quenvale: no music (' + e.message + '): the page keeps its own time'); music = false; })
     .finally(enablePlay);
   playButton.addEventListener('click', () => start(running || ended ? 0 : Math.min(START_MS, lastMs)));
@@ -171,14 +182,15 @@ function sizeCanvas() {
 async function start(ms) {
   playButton.disabled = true;
   if (music && !clock.audio) {
-    // Made inside the click, as browsers ask.
-    const audio = new AudioContext();
-    try {
-      await audio.resume();
-      clock.buffer = await audio.decodeAudioData(music.slice(0));
-      if (audio.state === 'running') clock.audio = audio;
-    } catch (e) {
-      console.warn('quenvale: the music cannot play here (' + e.message + '): the page keeps its own time');
+    // Resumed inside the click, as browsers ask; a browser that keeps it silent
+    // leaves the page on its own clock.
+    const context = clock.context;
+    await Promise.race([context.resume(), new Promise((done) => setTimeout(done, 2000))]).catch(() => {});
+    if (context.state === 'running') {
+      clock.audio = context;
+      clock.buffer = music;
+    } else {
+      console.warn('quenvale: the browser keeps the music silent: the page keeps its own time');
     }
   }
   window.quenvale.sound = clock.audio !== null;
