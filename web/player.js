@@ -119,6 +119,7 @@ const clock = {
 };
 
 window.quenvale.clock = () => clock.now();
+window.quenvale.paused = () => clock.paused;
 window.quenvale.audioTime = () => (clock.audio ? clock.audio.currentTime : null);
 
 // ---- playing

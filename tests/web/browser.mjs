@@ -12,6 +12,10 @@
 //       opens DIR/index.html (?t=MS), clicks Play, and after one second and again N (5)
 //       seconds later reads the clock, the audio clock, the frames drawn and the
 //       picture; prints what it read as one line of JSON
+//   node browser.mjs keys DIR START KEY...
+//       opens DIR/index.html?t=START, clicks Play, then presses each KEY (a key
+//       name as Playwright spells it: Space, PageDown, Period...) half a second
+//       apart; prints one line of JSON: the clock and paused state after each
 //
 // Exit status 0 when the page did what was asked, 1 when it failed (the reason
 // on stderr), 2 for a wrong command line.
@@ -164,9 +168,34 @@ async function play(args) {
   }
 }
 
+async function keys(args) {
+  if (args.length < 3 || !/^[0-9]+$/.test(args[1])) usage('keys DIR START KEY...');
+  const [dir, start, ...names] = args;
+  const server = await serve(dir);
+  const browser = await launch();
+  try {
+    const { tab, log } = await open(browser, server, `index.html?t=${start}`, 640, 480);
+    await tab.waitForFunction(() => !document.getElementById('play').disabled, null, { timeout: 180000 });
+    await tab.click('#play');
+    await tab.waitForFunction(() => window.quenvale.frames > 0 || window.quenvale.error, null, { timeout: 60000 });
+    const after = [];
+    for (const name of names) {
+      await tab.keyboard.press(name);
+      await tab.waitForTimeout(500);
+      after.push(await tab.evaluate(() => ({ clock: Math.floor(window.quenvale.clock()), paused: window.quenvale.paused() })));
+    }
+    const error = await tab.evaluate(() => window.quenvale.error);
+    if (error) throw new Error(error + '\n' + log.join('\n'));
+    console.log(JSON.stringify(after));
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 const [command, ...rest] = process.argv.slice(2);
-const commands = { shot, stills, play };
-if (!commands[command]) usage('shot, stills or play');
+const commands = { shot, stills, play, keys };
+if (!commands[command]) usage('shot, stills, play or keys');
 commands[command](rest).then(
   () => process.exit(0),
   (e) => {

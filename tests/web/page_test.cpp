@@ -147,3 +147,37 @@ TEST(WebPage, StillsLookLikeTheNativeFrames)
         EXPECT_FALSE(looks_alike(l)) << "the measure cannot tell " << m.ms << " ms from the frame after";
     }
 }
+
+// The player's keys on the page: pause, a scene on and back, frames either way,
+// the start, resume, ten seconds on.
+TEST(WebPage, KeysPauseSeekAndStep)
+{
+    std::string missing = web_page_missing();
+    if (!missing.empty()) GTEST_SKIP() << "no browser test: " << missing;
+    struct Step {
+        const char* key;
+        int low, high;   // the clock after it, ms
+        bool paused;
+    } steps[] = {
+        {"Space", 100000, 102000, true},   {"PageDown", 105000, 105000, true}, {"Period", 105016, 105016, true},
+        {"Period", 105033, 105033, true},  {"Comma", 105016, 105016, true},    {"PageUp", 105000, 105000, true},
+        {"Home", 0, 0, true},              {"Space", 1, 1500, false},          {"ArrowUp", 10001, 11500, false},
+    };
+    std::vector<std::string> args = {"keys", web_page_dir(), "100000"};
+    for (const Step& s : steps) args.push_back(s.key);
+    std::string json;
+    RunResult r = run_browser(args, 300, &json);
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t at = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.key);
+        at = json.find("{\"clock\":", at);
+        ASSERT_NE(at, std::string::npos) << json;
+        int clock = std::atoi(json.c_str() + at + 9);
+        bool paused = json.compare(json.find("\"paused\":", at) + 9, 4, "true") == 0;
+        at++;
+        EXPECT_GE(clock, s.low);
+        EXPECT_LE(clock, s.high);
+        EXPECT_EQ(paused, s.paused);
+    }
+}
