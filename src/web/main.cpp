@@ -3,6 +3,7 @@
 // canvas's size; it asks for frames and this side draws them, exactly as the
 // player's loop does: one frame per animation frame at the clock's time.
 #include "demo/demo.h"
+#include "math/matikka.h"
 #include "render/view.h"
 
 #include <GL/gl.h>
@@ -64,10 +65,12 @@ EMSCRIPTEN_KEEPALIVE void quenvale_resize(int width, int height)
     view_apply();
 }
 
-// Draws the frame at ms, the next of a run.
+// Draws the frame at ms, the next of a run. The flush sends the layer's last
+// batch before the browser shows the canvas, as a swap would.
 EMSCRIPTEN_KEEPALIVE void quenvale_frame(int ms)
 {
     demo_frame(clamp_ms(ms));
+    glFlush();
 }
 
 // The clock jumped to ms: brings the carried state to what a run has there.
@@ -98,6 +101,12 @@ EMSCRIPTEN_KEEPALIVE int quenvale_prepare()
 EMSCRIPTEN_KEEPALIVE void quenvale_rewind()
 {
     demo_rewind();
+}
+
+// The random generator's state, which start-up's builds leave at a known value.
+EMSCRIPTEN_KEEPALIVE unsigned int quenvale_seed()
+{
+    return SEED;
 }
 
 // The keys' steps, from the timeline.
