@@ -48,6 +48,7 @@ var Module = {
 
 function showStill() {
   if (Module._quenvale_start(640, 480, 1) !== 0) return fail('this browser gives no WebGL');
+  window.quenvale.seed = Module._quenvale_seed() >>> 0;   // what the scene builds left
   Module._quenvale_still(Math.min(START_MS, Module._quenvale_last_ms()));
   // Ready once the picture has reached the screen.
   requestAnimationFrame(() => requestAnimationFrame(() => { window.quenvale.ready = true; }));

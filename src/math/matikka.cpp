@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-unsigned int SEED = 93186752;
+unsigned int SEED = SEED_AT_LOAD;
 
 float catmullromValue(float t, float p0, float p1, float p2, float p3)
 {

@@ -6,7 +6,8 @@
 
 #include "math/vector.h"
 
-extern unsigned int SEED;   // random generator state; 93186752 at program load
+extern unsigned int SEED;   // random generator state; SEED_AT_LOAD at program load
+const unsigned int SEED_AT_LOAD = 93186752u;
 
 const float PI = 3.141592f;        // the demo's π (not the float nearest π)
 const float PI2 = 6.283184f;       // 2π with the same rounding

@@ -62,7 +62,7 @@ TEST(Startup, EveryStepOnceAndBuildsInTimelineOrder)
     Fingerprint started = fingerprint();
     EXPECT_EQ(started.seed, 3307299862u);
     for (const Scene& s : timeline) s.release();
-    SEED = 93186752u;
+    SEED = SEED_AT_LOAD;
     for (const Scene& s : timeline) s.init();
     Fingerprint again = fingerprint();
     ASSERT_EQ(started.values.size(), again.values.size());

@@ -7,7 +7,8 @@
 //       WxH (640x480) of the page as a PNG
 //   node browser.mjs stills DIR OUTDIR MS...
 //       the same for index.html?t=MS&still at each MS, into OUTDIR/web_MS.png,
-//       in one browser
+//       in one browser; prints {"seeds": [...]}, the random generator's state each
+//       page's start-up left
 //   node browser.mjs play DIR [--seconds N] [--start MS]
 //       opens DIR/index.html (?t=MS), clicks Play, and after one second and again N (5)
 //       seconds later reads the clock, the audio clock, the frames drawn and the
@@ -99,6 +100,7 @@ async function shootPage(browser, server, page, out, width, height) {
       throw new Error((error || state) + '\n' + log.join('\n'));
     }
     await tab.screenshot({ path: out, clip: { x: 0, y: 0, width, height } });
+    return await tab.evaluate(() => (window.quenvale ? window.quenvale.seed : null) ?? null);
   } finally {
     await tab.context().close();
   }
@@ -124,8 +126,10 @@ async function stills(args) {
   const server = await serve(dir);
   const browser = await launch();
   try {
+    const seeds = [];
     for (const ms of times)
-      await shootPage(browser, server, `index.html?t=${ms}&still`, join(outdir, `web_${ms}.png`), 640, 480);
+      seeds.push(await shootPage(browser, server, `index.html?t=${ms}&still`, join(outdir, `web_${ms}.png`), 640, 480));
+    console.log(JSON.stringify({ seeds }));
   } finally {
     await browser.close();
     server.close();

@@ -1,6 +1,8 @@
 // The web page in headless Chromium (WebGL on the CPU): its single frames look
 // like the native program's, and it plays, with the music as its clock. Skipped,
 // with the reason, where the page was not built or the browser is missing.
+#include "demo/demo.h"
+#include "math/matikka.h"
 #include "support/browser.h"
 #include "support/picture.h"
 #include "support/process.h"
@@ -122,8 +124,17 @@ TEST(WebPage, StillsLookLikeTheNativeFrames)
     ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
     std::vector<std::string> args = {"stills", web_page_dir(), dir};
     for (const Moment& m : moments) args.push_back(std::to_string(m.ms));
-    RunResult r = run_browser(args, 900);
+    std::string json;
+    RunResult r = run_browser(args, 900, &json);
     ASSERT_EQ(r.status, 0) << r.err;
+    // The page's scene builds drew the same random sequence as ours: each page's
+    // start-up left the generator where the builds leave it here.
+    SEED = SEED_AT_LOAD;
+    for (const Scene& s : timeline) s.init();
+    std::string seed = std::to_string(SEED);
+    size_t count = 0;
+    for (size_t at = json.find(seed); at != std::string::npos; at = json.find(seed, at + 1)) count++;
+    EXPECT_EQ(count, sizeof moments / sizeof moments[0]) << "not every page's builds left " << seed << ": " << json;
     for (const Moment& m : moments) {
         SCOPED_TRACE(m.ms);
         Picture web, native, later;
