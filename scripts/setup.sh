@@ -47,7 +47,8 @@ if [ "$mode" = all ]; then
   "$root/scripts/web_build.sh"
   # The browser tests drive Chromium with playwright-core, at the version the
   # lock file names.
-  (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund >/dev/null)
+  (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund >/dev/null) ||
+    echo "quenvale: the browser test bed did not install (npm); the browser tests will say so and skip" >&2
 else
   # A build tree that exists keeps its configuration (a full one after ./test.sh);
   # a new one is configured for the demo alone, without debug information, which

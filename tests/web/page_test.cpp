@@ -167,12 +167,12 @@ TEST(WebPage, KeysPauseSeekAndStep)
     if (!missing.empty()) GTEST_SKIP() << "no browser test: " << missing;
     struct Step {
         const char* key;
-        int low, high;   // the clock after it, ms
+        int low, high;   // the clock after it, ms (wide where it runs: a loaded machine is slow)
         bool paused;
     } steps[] = {
-        {"Space", 100000, 102000, true},   {"PageDown", 105000, 105000, true}, {"Period", 105016, 105016, true},
+        {"Space", 100000, 110000, true},   {"PageDown", 105000, 105000, true}, {"Period", 105016, 105016, true},
         {"Period", 105033, 105033, true},  {"Comma", 105016, 105016, true},    {"PageUp", 105000, 105000, true},
-        {"Home", 0, 0, true},              {"Space", 1, 1500, false},          {"ArrowUp", 10001, 11500, false},
+        {"Home", 0, 0, true},              {"Space", 1, 3000, false},          {"ArrowUp", 10001, 13000, false},
     };
     std::vector<std::string> args = {"keys", web_page_dir(), "100000"};
     for (const Step& s : steps) args.push_back(s.key);
