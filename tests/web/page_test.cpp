@@ -170,7 +170,7 @@ TEST(WebPage, KeysPauseSeekAndStep)
         int low, high;   // the clock after it, ms (wide where it runs: a loaded machine is slow)
         bool paused;
     } steps[] = {
-        {"Space", 100000, 110000, true},   {"PageDown", 105000, 105000, true}, {"Period", 105016, 105016, true},
+        {"Space", 100000, 104999, true},   {"PageDown", 105000, 105000, true}, {"Period", 105016, 105016, true},
         {"Period", 105033, 105033, true},  {"Comma", 105016, 105016, true},    {"PageUp", 105000, 105000, true},
         {"Home", 0, 0, true},              {"Space", 1, 3000, false},          {"ArrowUp", 10001, 13000, false},
     };
