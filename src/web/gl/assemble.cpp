@@ -24,6 +24,45 @@ static bool known_mode(GLenum mode)
     return mode <= GL_POLYGON;   // GL_POINTS (0) .. GL_POLYGON (9)
 }
 
+static std::vector<uint32_t> triangle_indices;   // of one primitive's triangles, into its corners
+
+// The triangles of a triangle, quad or polygon mode over n corners, three
+// corner indices each, in the order GL takes them.
+static void triangulate(GLenum mode, size_t n)
+{
+    std::vector<uint32_t>& t = triangle_indices;
+    t.clear();
+    auto tri = [](size_t a, size_t b, size_t c) {
+        triangle_indices.push_back((uint32_t)a);
+        triangle_indices.push_back((uint32_t)b);
+        triangle_indices.push_back((uint32_t)c);
+    };
+    switch (mode) {
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < n; i += 3) tri(i, i + 1, i + 2);
+        break;
+    case GL_TRIANGLE_STRIP:
+        for (size_t i = 0; i + 2 < n; i++) tri(i, i + 1, i + 2);
+        break;
+    case GL_TRIANGLE_FAN:
+    case GL_POLYGON:
+        for (size_t i = 1; i + 1 < n; i++) tri(0, i, i + 1);
+        break;
+    case GL_QUADS:
+        for (size_t i = 0; i + 3 < n; i += 4) {
+            tri(i, i + 1, i + 2);
+            tri(i, i + 2, i + 3);
+        }
+        break;
+    case GL_QUAD_STRIP:
+        for (size_t i = 0; i + 3 < n; i += 2) {
+            tri(i, i + 1, i + 3);
+            tri(i, i + 3, i + 2);
+        }
+        break;
+    }
+}
+
 void assemble(GLenum mode, const Corner* c, size_t n)
 {
     switch (mode) {
@@ -39,27 +78,26 @@ void assemble(GLenum mode, const Corner* c, size_t n)
         if (mode == GL_LINE_LOOP && n > 2) emit_line(c[n - 1], c[0]);
         break;
     case GL_TRIANGLES:
-        for (size_t i = 0; i + 2 < n; i += 3) emit_triangle(c[i], c[i + 1], c[i + 2]);
-        break;
     case GL_TRIANGLE_STRIP:
-        for (size_t i = 0; i + 2 < n; i++) emit_triangle(c[i], c[i + 1], c[i + 2]);
-        break;
     case GL_TRIANGLE_FAN:
     case GL_POLYGON:
-        for (size_t i = 1; i + 1 < n; i++) emit_triangle(c[0], c[i], c[i + 1]);
-        break;
     case GL_QUADS:
-        for (size_t i = 0; i + 3 < n; i += 4) {
-            emit_triangle(c[i], c[i + 1], c[i + 2]);
-            emit_triangle(c[i], c[i + 2], c[i + 3]);
+    case GL_QUAD_STRIP: {
+        triangulate(mode, n);
+        const std::vector<uint32_t>& t = triangle_indices;
+        if (t.empty()) break;
+        if (n <= MAX_RESERVE) {
+            // The corners once each, shared by the triangles through their indices.
+            emit_triangles(c, n, t.data(), t.size());
+            break;
+        }
+        static const uint32_t ONE[3] = {0, 1, 2};
+        for (size_t k = 0; k < t.size(); k += 3) {
+            const Corner one[3] = {c[t[k]], c[t[k + 1]], c[t[k + 2]]};
+            emit_triangles(one, 3, ONE, 3);
         }
         break;
-    case GL_QUAD_STRIP:
-        for (size_t i = 0; i + 3 < n; i += 2) {
-            emit_triangle(c[i], c[i + 1], c[i + 3]);
-            emit_triangle(c[i], c[i + 3], c[i + 2]);
-        }
-        break;
+    }
     default: unsupported("primitive mode", mode);
     }
 }

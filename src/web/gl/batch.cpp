@@ -1,5 +1,5 @@
-// batch.cpp: the one shader, the vertex buffer, and drawing a batch of triangles
-// with the GL state it was collected under.
+// batch.cpp: the shaders, the frame's commands, and uploading and drawing them
+// with the GL state each was collected under.
 #include "qgl.h"
 
 #include <cstdio>
@@ -22,33 +22,57 @@ static const char* VERTEX_SHADER =
     "    v_edge = a_edge;\n"
     "}\n";
 
-// GL_MODULATE texturing, then the primitive's coverage into alpha.
+// GL_MODULATE texturing, then for smooth lines and points the primitive's
+// coverage into alpha. TEXTURED and COVERAGE are defined or not per program.
 static const char* FRAGMENT_SHADER =
     "uniform sampler2D u_texture;\n"
-    "uniform float u_textured;\n"
     "varying vec4 v_col;\n"
     "varying vec2 v_tex;\n"
     "varying vec4 v_edge;\n"
     "void main() {\n"
     "    vec4 c = v_col;\n"
-    "    if (u_textured > 0.5) c *= texture2D(u_texture, v_tex);\n"
+    "#ifdef TEXTURED\n"
+    "    c *= texture2D(u_texture, v_tex);\n"
+    "#endif\n"
+    "#ifdef COVERAGE\n"
     "    float coverage;\n"
     "    if (v_edge.w < 0.0)\n"
     "        coverage = length(v_edge.xy) <= v_edge.z ? 1.0 : 0.0;\n"
     "    else\n"
     "        coverage = clamp(v_edge.z - abs(v_edge.x), 0.0, 1.0) * clamp(v_edge.w - abs(v_edge.y), 0.0, 1.0);\n"
     "    if (coverage <= 0.0) discard;\n"
-    "    gl_FragColor = vec4(c.rgb, c.a * coverage);\n"
+    "    c.a *= coverage;\n"
+    "#endif\n"
+    "    gl_FragColor = c;\n"
     "}\n";
 
 enum { A_POS, A_COL, A_TEX, A_EDGE };
 
+// One run of triangles drawn under one state: its vertices and indices in the
+// frame's arrays, the indices counted from its first vertex.
+struct Command {
+    DrawState state;
+    bool coverage;           // has smooth lines or points: the coverage shader
+    size_t first_vert, nverts;
+    size_t first_index, nindices;
+    size_t offset;           // of its packed vertices in the uploaded buffer, bytes
+};
+
+// A command's vertices are packed for WebGL as position (4 floats), colour
+// (4 bytes), then texture coordinates (2 floats) when textured and the coverage
+// box (4 floats) when it has one.
+static size_t stride_of(const Command& c)
+{
+    return 16 + 4 + (c.state.texture ? 8 : 0) + (c.coverage ? 16 : 0);
+}
+
 static bool made = false;
-static GLuint program = 0;
-static GLint u_textured = -1;
-static GLuint buffer = 0;
-static std::vector<Vert> verts;      // the batch
-static DrawState batch_state;        // what the batch is drawn with
+static GLuint programs[4];           // by coverage * 2 + textured
+static GLuint vertex_buffer = 0, index_buffer = 0;
+static std::vector<Vert> verts;      // the frame's vertices since the last flush
+static std::vector<uint16_t> indices;
+static std::vector<Command> commands;
+static std::vector<unsigned char> packed;   // what is uploaded
 static DrawState applied;            // what the GL was last set to
 static bool applied_known = false;
 
@@ -61,11 +85,11 @@ bool DrawState::operator==(const DrawState& o) const
            std::memcmp(viewport, o.viewport, sizeof viewport) == 0;
 }
 
-static GLuint compile(GLenum type, const char* body)
+static GLuint compile(GLenum type, const char* defines, const char* body)
 {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {QGL_GLSL_HEADER, body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {QGL_GLSL_HEADER, defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -77,13 +101,11 @@ static GLuint compile(GLenum type, const char* body)
     return s;
 }
 
-void ensure_gl()
+static GLuint link(const char* defines)
 {
-    if (made) return;
-    made = true;
-    program = glCreateProgram();
-    glAttachShader(program, compile(GL_VERTEX_SHADER, VERTEX_SHADER));
-    glAttachShader(program, compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER));
+    GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, "", VERTEX_SHADER));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, defines, FRAGMENT_SHADER));
     glBindAttribLocation(program, A_POS, "a_pos");
     glBindAttribLocation(program, A_COL, "a_col");
     glBindAttribLocation(program, A_TEX, "a_tex");
@@ -98,9 +120,19 @@ void ensure_gl()
     }
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-    u_textured = glGetUniformLocation(program, "u_textured");
-    glGenBuffers(1, &buffer);
+    return program;
+}
+
+void ensure_gl()
+{
+    if (made) return;
+    made = true;
+    const char* defines[4] = {"", "#define TEXTURED\n", "#define COVERAGE\n", "#define TEXTURED\n#define COVERAGE\n"};
+    for (int i = 0; i < 4; i++) programs[i] = link(defines[i]);
+    glGenBuffers(1, &vertex_buffer);
+    glGenBuffers(1, &index_buffer);
     verts.reserve(1 << 16);
+    indices.reserve(1 << 17);
 }
 
 static DrawState current_state()
@@ -143,10 +175,7 @@ static void apply(const DrawState& d)
         glScissor(d.scissor_box[0], d.scissor_box[1], d.scissor_box[2], d.scissor_box[3]);
     if (all || std::memcmp(d.viewport, a.viewport, sizeof d.viewport) != 0)
         glViewport(d.viewport[0], d.viewport[1], d.viewport[2], d.viewport[3]);
-    if (all || d.texture != a.texture) {
-        if (d.texture) glBindTexture(GL_TEXTURE_2D, d.texture);
-        glUniform1f(u_textured, d.texture ? 1.0f : 0.0f);
-    }
+    if ((all || d.texture != a.texture) && d.texture) glBindTexture(GL_TEXTURE_2D, d.texture);
     applied = d;
     applied_known = true;
 }
@@ -167,41 +196,126 @@ void texture_binding_changed_behind()
     applied.texture = (GLuint)-1;
 }
 
-Vert* reserve(size_t n)
+static void start_command(const DrawState& d, bool coverage)
 {
-    if (S.draw_state_dirty) {
+    Command c;
+    c.state = d;
+    c.coverage = coverage;
+    c.first_vert = verts.size();
+    c.nverts = 0;
+    c.first_index = indices.size();
+    c.nindices = 0;
+    c.offset = 0;
+    commands.push_back(c);
+}
+
+Room reserve(size_t nverts, size_t nindices, bool coverage)
+{
+    if (S.draw_state_dirty || commands.empty()) {
         DrawState d = current_state();
-        if (!verts.empty() && !(d == batch_state)) flush();
-        batch_state = d;
+        if (commands.empty() || !(d == commands.back().state)) start_command(d, coverage);
         S.draw_state_dirty = false;
     }
-    size_t at = verts.size();
-    verts.resize(at + n);
-    return &verts[at];
+    // 16-bit indices reach 65535 vertices past a command's first.
+    if (commands.back().nverts + nverts > 65535) start_command(commands.back().state, coverage);
+    Command& c = commands.back();
+    c.coverage = c.coverage || coverage;
+    Room r;
+    r.base = (uint16_t)c.nverts;
+    c.nverts += nverts;
+    c.nindices += nindices;
+    size_t v = verts.size(), i = indices.size();
+    verts.resize(v + nverts);
+    indices.resize(i + nindices);
+    r.verts = &verts[v];
+    r.indices = &indices[i];
+    return r;
+}
+
+static unsigned char to_byte(float c)
+{
+    return (unsigned char)(c * 255.0f + 0.5f);
+}
+
+// Packs the command's vertices at its offset in packed.
+static void pack(const Command& c)
+{
+    unsigned char* out = &packed[c.offset];
+    const bool tex = c.state.texture != 0;
+    for (size_t k = 0; k < c.nverts; k++) {
+        const Vert& v = verts[c.first_vert + k];
+        std::memcpy(out, v.pos, 16);
+        out[16] = to_byte(v.col[0]);
+        out[17] = to_byte(v.col[1]);
+        out[18] = to_byte(v.col[2]);
+        out[19] = to_byte(v.col[3]);
+        out += 20;
+        if (tex) {
+            std::memcpy(out, v.tex, 8);
+            out += 8;
+        }
+        if (c.coverage) {
+            std::memcpy(out, v.edge, 16);
+            out += 16;
+        }
+    }
+}
+
+// Enables or disables one vertex attribute array, calling WebGL only on a change.
+static void attribute(GLuint index, bool on)
+{
+    static int enabled[4] = {-1, -1, -1, -1};   // -1: not known yet
+    if (enabled[index] == (int)on) return;
+    if (on)
+        glEnableVertexAttribArray(index);
+    else
+        glDisableVertexAttribArray(index);
+    enabled[index] = on;
 }
 
 void flush()
 {
-    if (verts.empty()) return;
+    if (commands.empty()) return;
     ensure_gl();
-    apply(batch_state);
-    glUseProgram(program);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    // A fresh store each time, so the upload never waits for the previous draw.
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(verts.size() * sizeof(Vert)), verts.data(), GL_STREAM_DRAW);
-    const GLsizei stride = sizeof(Vert);
-    glEnableVertexAttribArray(A_POS);
-    glEnableVertexAttribArray(A_COL);
-    glEnableVertexAttribArray(A_TEX);
-    glEnableVertexAttribArray(A_EDGE);
-    glVertexAttribPointer(A_POS, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Vert, pos));
-    glVertexAttribPointer(A_COL, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Vert, col));
-    glVertexAttribPointer(A_TEX, 2, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Vert, tex));
-    glVertexAttribPointer(A_EDGE, 4, GL_FLOAT, GL_FALSE, stride, (const void*)offsetof(Vert, edge));
-    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)verts.size());
-    counts.draws++;
-    counts.vertices += verts.size();
+    size_t bytes = 0;
+    for (Command& c : commands) {
+        c.offset = bytes;
+        bytes += c.nverts * stride_of(c);
+    }
+    packed.resize(bytes);
+    for (const Command& c : commands) pack(c);
+
+    glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer);
+    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)bytes, packed.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr)(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    GLuint program = 0;
+    for (const Command& c : commands) {
+        if (c.nindices == 0) continue;
+        apply(c.state);
+        const bool tex = c.state.texture != 0;
+        GLuint p = programs[(c.coverage ? 2 : 0) + (tex ? 1 : 0)];
+        if (p != program) glUseProgram(p);
+        program = p;
+        const GLsizei stride = (GLsizei)stride_of(c);
+        const uintptr_t at = c.offset;
+        attribute(A_POS, true);
+        attribute(A_COL, true);
+        attribute(A_TEX, tex);
+        attribute(A_EDGE, c.coverage);
+        glVertexAttribPointer(A_POS, 4, GL_FLOAT, GL_FALSE, stride, (const void*)at);
+        glVertexAttribPointer(A_COL, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, (const void*)(at + 16));
+        if (tex) glVertexAttribPointer(A_TEX, 2, GL_FLOAT, GL_FALSE, stride, (const void*)(at + 20));
+        if (c.coverage) glVertexAttribPointer(A_EDGE, 4, GL_FLOAT, GL_FALSE, stride, (const void*)(at + (tex ? 28 : 20)));
+        glDrawElements(GL_TRIANGLES, (GLsizei)c.nindices, GL_UNSIGNED_SHORT,
+                       (const void*)(c.first_index * sizeof(uint16_t)));
+        counts.draws++;
+        counts.vertices += c.nverts;
+    }
+    commands.clear();
     verts.clear();
+    indices.clear();
 }
 
 }   // namespace qgl

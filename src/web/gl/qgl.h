@@ -1,10 +1,12 @@
 // qgl.h: the inside of the OpenGL 1.1 layer over WebGL, shared by its files.
 //
 // Every vertex is transformed on the CPU to clip coordinates and assembled here
-// into triangles: quads and polygons split, lines and points grown into quads in
-// window space. The triangles collect in one batch, drawn with one small shader
-// when a state that the batch depends on changes. Each vertex carries a coverage
-// box (see Vert::edge) so smooth lines and points fade at their edges as GL's do.
+// into indexed triangles: quads and polygons split, lines and points grown into
+// quads in window space. A run of primitives drawn under one state is a command;
+// a frame's commands are uploaded in one buffer and drawn when something needs
+// the pixels (a clear, a texture change, glFlush or glFinish). Smooth lines and
+// points carry a coverage box per vertex (see Vert::edge) and are drawn with a
+// shader that fades them at their edges as GL's do; other commands skip it.
 #pragma once
 
 #ifdef __EMSCRIPTEN__
@@ -27,6 +29,7 @@ typedef double GLclampd;
 #include "include/GL/qgl_functions.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace qgl {
@@ -129,9 +132,18 @@ const Matrix& mvp();
 
 // Batch (batch.cpp). Makes the GL objects on first use, in the context current then.
 void ensure_gl();
-// Room for n more vertices drawn with the current state; flushes first when the
-// state differs from the batch's.
-Vert* reserve(size_t n);
+// Room for nverts more vertices and nindices more indices drawn with the current
+// state, with (coverage) or without the coverage box; a state that differs from
+// the last command's starts a new one. The indices are written as base + k for
+// the k-th vertex reserved.
+struct Room {
+    Vert* verts;
+    uint16_t* indices;
+    uint16_t base;
+};
+Room reserve(size_t nverts, size_t nindices, bool coverage);
+// The most vertices one reserve may ask for.
+const size_t MAX_RESERVE = 16384;
 // Draws what has collected.
 void flush();
 // The WebGL texture that a primitive drawn now samples, 0 when none.
@@ -149,7 +161,8 @@ void transform(const float obj[4], Corner& out, const float colour[4], const flo
 // Lines and points in window space (raster.cpp).
 void emit_line(const Corner& a, const Corner& b);
 void emit_point(const Corner& p);
-void emit_triangle(const Corner& a, const Corner& b, const Corner& c);
+// Triangles over n corners, three indices into them each (at most MAX_RESERVE corners).
+void emit_triangles(const Corner* corners, size_t n, const uint32_t* indices, size_t nindices);
 
 // Textures (texture.cpp). Completeness as fixed-function GL sees it.
 GLuint real_texture_if_complete(GLuint name);

@@ -50,12 +50,11 @@ static void copy(Vert& out, const Corner& c)
     out.tex[1] = c.tex[1];
 }
 
-void emit_triangle(const Corner& a, const Corner& b, const Corner& c)
+void emit_triangles(const Corner* corners, size_t n, const uint32_t* indices, size_t nindices)
 {
-    Vert* v = reserve(3);
-    copy(v[0], a);
-    copy(v[1], b);
-    copy(v[2], c);
+    Room r = reserve(n, nindices, false);
+    for (size_t k = 0; k < n; k++) copy(r.verts[k], corners[k]);
+    for (size_t k = 0; k < nindices; k++) r.indices[k] = (uint16_t)(r.base + indices[k]);
 }
 
 static Corner mix(const Corner& a, const Corner& b, float t)
@@ -70,14 +69,13 @@ static Corner mix(const Corner& a, const Corner& b, float t)
 }
 
 // Two triangles over the quad p0 p1 p2 p3 (in order round it).
-static void quad(const Window* at, const float (*d)[2], const Corner* const* c, const float (*edge)[4])
+static void quad(const Window* at, const float (*d)[2], const Corner* const* c, const float (*edge)[4],
+                 bool coverage)
 {
-    static const int order[6] = {0, 1, 2, 0, 2, 3};
-    Vert* v = reserve(6);
-    for (int i = 0; i < 6; i++) {
-        int k = order[i];
-        put(v[i], at[k], d[k][0], d[k][1], *c[k], edge[k]);
-    }
+    Room r = reserve(4, 6, coverage);
+    for (int k = 0; k < 4; k++) put(r.verts[k], at[k], d[k][0], d[k][1], *c[k], edge[k]);
+    static const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; i++) r.indices[i] = (uint16_t)(r.base + order[i]);
 }
 
 // Cuts segment a b to the view volume, as GL clips a line before it is widened:
@@ -126,7 +124,7 @@ void emit_line(const Corner& a0, const Corner& b0)
             ox = width / 2;
         const float d[4][2] = {{-ox, -oy}, {ox, oy}, {ox, oy}, {-ox, -oy}};
         const float edge[4][4] = {{0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}};
-        quad(at, d, c, edge);
+        quad(at, d, c, edge, false);
         return;
     }
 
@@ -143,7 +141,7 @@ void emit_line(const Corner& a0, const Corner& b0)
         {ux * along - nx * across, uy * along - ny * across},
     };
     const float edge[4][4] = {{-across, -end, hu, hv}, {across, -end, hu, hv}, {across, end, hu, hv}, {-across, end, hu, hv}};
-    quad(at, d, c, edge);
+    quad(at, d, c, edge, true);
 }
 
 void emit_point(const Corner& p)
@@ -163,7 +161,7 @@ void emit_point(const Corner& p)
         float h = size / 2, sx = cx - w.x, sy = cy - w.y;
         const float d[4][2] = {{sx - h, sy - h}, {sx + h, sy - h}, {sx + h, sy + h}, {sx - h, sy + h}};
         const float edge[4][4] = {{0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}};
-        quad(at, d, c, edge);
+        quad(at, d, c, edge, false);
         return;
     }
     // Smooth: Mesa's llvmpipe, which the demo's pictures come from, fills the
@@ -172,7 +170,7 @@ void emit_point(const Corner& p)
     float r = std::fmax(S.point_size, 2.0f) / 2, e = r + 1;
     const float d[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
     const float edge[4][4] = {{-e, -e, r, -1}, {e, -e, r, -1}, {e, e, r, -1}, {-e, e, r, -1}};
-    quad(at, d, c, edge);
+    quad(at, d, c, edge, true);
 }
 
 }   // namespace qgl
