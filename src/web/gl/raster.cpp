@@ -8,6 +8,9 @@
 namespace qgl {
 
 static const float SOLID[4] = {0, 0, 2, 2};   // coverage 1 everywhere
+// How far a smooth primitive's quad reaches past its last covered pixel centre,
+// pixels: every fragment the quad leaves out has no coverage, and fragments cost.
+static const float MARGIN = 0.125f;
 
 // Window position of a clip-space vertex, and back, keeping its w and depth.
 struct Window {
@@ -128,12 +131,13 @@ void emit_line(const Corner& a0, const Corner& b0)
         return;
     }
 
-    // Smooth: a rectangle a pixel larger all round than the line, the coverage
-    // falling from 1 to 0 over the pixel that straddles each edge.
+    // Smooth: the coverage falls from 1 to 0 over the pixel that straddles each
+    // edge, so it reaches half a pixel past the line all round; the rectangle
+    // drawn is that, and a hair more for the rasteriser's rounding.
     float ux = dx / length, uy = dy / length;   // along
     float nx = -uy, ny = ux;                    // across
-    float half = S.line_width / 2, across = half + 1, along = 1;
-    float hu = half + 0.5f, hv = length / 2 + 0.5f, end = length / 2 + 1;
+    float half = S.line_width / 2, across = half + 0.5f + MARGIN, along = 0.5f + MARGIN;
+    float hu = half + 0.5f, hv = length / 2 + 0.5f, end = length / 2 + along;
     const float d[4][2] = {
         {-ux * along - nx * across, -uy * along - ny * across},
         {-ux * along + nx * across, -uy * along + ny * across},
@@ -166,8 +170,8 @@ void emit_point(const Corner& p)
     }
     // Smooth: Mesa's llvmpipe, which the demo's pictures come from, fills the
     // pixels whose centres lie within the radius, at least one pixel, without a
-    // fringe; so does the layer.
-    float r = std::fmax(S.point_size, 2.0f) / 2, e = r + 1;
+    // fringe; so does the layer, over a square just round that disc.
+    float r = std::fmax(S.point_size, 2.0f) / 2, e = r + MARGIN;
     const float d[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
     const float edge[4][4] = {{-e, -e, r, -1}, {e, -e, r, -1}, {e, e, r, -1}, {-e, e, r, -1}};
     quad(at, d, c, edge, true);
