@@ -132,6 +132,7 @@ let drawn = false;         // the held frame is on screen
 let prepared = false;      // every seek snapshot is worked out
 let stateMoved = false;    // working them out left the carried state elsewhere
 let seekTo = -1;           // a jump waiting for the next frame
+let lastDrawn = 0;         // the time of the last frame drawn
 let lastMs = 299999;
 let frameMs = 0;
 let ended = false;         // a run has ended: Play starts again from 0
@@ -198,6 +199,7 @@ async function start(ms) {
   window.quenvale.sound = clock.audio !== null;
   if (ms === 0) Module._quenvale_rewind();
   else seekTo = ms;
+  lastDrawn = ms;
   startScreen.classList.add('hidden');
   fullscreenButton.classList.remove('hidden');
   document.body.classList.add('playing');
@@ -228,6 +230,7 @@ function tick() {
   requestAnimationFrame(tick);
   if (seekTo >= 0) {
     Module._quenvale_seek(seekTo);
+    lastDrawn = seekTo;
     seekTo = -1;
     stateMoved = false;
     drawn = false;
@@ -245,8 +248,11 @@ function tick() {
     stop('The end. Thank you for watching.');
     return;
   }
-  if (stateMoved) Module._quenvale_seek(ms);
+  // A clock that jumped (the tab was hidden, the browser stalled) is a seek: the
+  // state carried from frame to frame is brought to the new time first.
+  if (stateMoved || ms < lastDrawn || ms - lastDrawn > 1000) Module._quenvale_seek(ms);
   stateMoved = false;
+  lastDrawn = ms;
   const t0 = performance.now();
   Module._quenvale_frame(ms);
   frameMs = performance.now() - t0;
