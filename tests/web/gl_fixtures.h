@@ -192,6 +192,32 @@ inline void fixture_blends()
     }
 }
 
+// Blending switched off and on object by object, as the flowers do: translucent
+// quads, each outlined without blending in a colour whose alpha is below 1, which
+// must not show; the outlines smooth and aliased in turn.
+inline void fixture_blend_toggle()
+{
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(2);
+    for (int k = 0; k < 6; k++) {
+        float x = 15.0f + 45 * k, y = 40.0f + 40 * (k % 3);
+        glEnable(GL_BLEND);
+        fixture_square(x, y, 0.9f, 0.3f + 0.1f * k, 0.2f, 0.5f);
+        glDisable(GL_BLEND);
+        if (k % 2)
+            glEnable(GL_LINE_SMOOTH);
+        else
+            glDisable(GL_LINE_SMOOTH);
+        glColor4f(0.2f, 0.8f, 1.0f, 0.3f);
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(x + 5, y + 5);
+        glVertex2f(x + 65, y + 12);
+        glVertex2f(x + 58, y + 66);
+        glVertex2f(x + 8, y + 60);
+        glEnd();
+    }
+}
+
 // Depth test (GL_LESS) in perspective: crossing quads, then one drawn with the
 // depth mask off, which a later, farther quad must not be hidden by.
 inline void fixture_depth()
@@ -449,6 +475,7 @@ inline const std::vector<Fixture>& fixtures()
         {"strips_loops", fixture_strips},
         {"filled_modes", fixture_filled},
         {"blend_modes", fixture_blends},
+        {"blend_toggle", fixture_blend_toggle},
         {"depth", fixture_depth},
         {"textures", fixture_textures},
         {"arrays", fixture_arrays},

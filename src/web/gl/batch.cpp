@@ -2,6 +2,8 @@
 // with the GL state each was collected under.
 #include "qgl.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -24,6 +26,8 @@ static const char* VERTEX_SHADER =
 
 // GL_MODULATE texturing, then for smooth lines and points the primitive's
 // coverage into alpha. TEXTURED and COVERAGE are defined or not per program.
+// A negative coverage box width marks a primitive drawn without blending inside
+// a blended draw (see make_opaque): its alpha stays 1 wherever it has coverage.
 static const char* FRAGMENT_SHADER =
     "uniform sampler2D u_texture;\n"
     "varying vec4 v_col;\n"
@@ -36,12 +40,13 @@ static const char* FRAGMENT_SHADER =
     "#endif\n"
     "#ifdef COVERAGE\n"
     "    float coverage;\n"
+    "    float h = abs(v_edge.z);\n"
     "    if (v_edge.w < 0.0)\n"
-    "        coverage = length(v_edge.xy) <= v_edge.z ? 1.0 : 0.0;\n"
+    "        coverage = length(v_edge.xy) <= h ? 1.0 : 0.0;\n"
     "    else\n"
-    "        coverage = clamp(v_edge.z - abs(v_edge.x), 0.0, 1.0) * clamp(v_edge.w - abs(v_edge.y), 0.0, 1.0);\n"
+    "        coverage = clamp(h - abs(v_edge.x), 0.0, 1.0) * clamp(v_edge.w - abs(v_edge.y), 0.0, 1.0);\n"
     "    if (coverage <= 0.0) discard;\n"
-    "    c.a *= coverage;\n"
+    "    if (v_edge.z > 0.0) c.a *= coverage;\n"
     "#endif\n"
     "    gl_FragColor = c;\n"
     "}\n";
@@ -73,6 +78,8 @@ static std::vector<Vert> verts;      // the frame's vertices since the last flus
 static std::vector<uint16_t> indices;
 static std::vector<Command> commands;
 static std::vector<unsigned char> packed;   // what is uploaded
+static size_t opaque_from = SIZE_MAX;  // the last reservation's first vertex, to be made opaque
+static bool opaque_in_blend = false;   // primitives drawn now go without blending into a blended command
 static DrawState applied;            // what the GL was last set to
 static bool applied_known = false;
 
@@ -209,11 +216,57 @@ static void start_command(const DrawState& d, bool coverage)
     commands.push_back(c);
 }
 
+// Vertices [from, to) drawn without blending, to go into a command blended with
+// (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA): alpha 1 makes that blend write their
+// colour whole, as no blending does (the canvas has no alpha for a later draw to
+// read), and the marked coverage box keeps a smooth one's alpha 1 too.
+static void make_opaque(size_t from, size_t to)
+{
+    for (size_t k = from; k < to; k++) {
+        verts[k].col[3] = 1;
+        verts[k].edge[2] = -std::fabs(verts[k].edge[2]);
+    }
+}
+
+// The vertices of the last reservation are written by now.
+static void settle()
+{
+    if (opaque_from == SIZE_MAX) return;
+    make_opaque(opaque_from, verts.size());
+    opaque_from = SIZE_MAX;
+}
+
+static bool alpha_blended(const DrawState& d)
+{
+    return d.blend && d.blend_src == GL_SRC_ALPHA && d.blend_dst == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+// Whether primitives drawn with d can join command c, whose state differs, as
+// blending on and off differ: the demo alternates the two object by object, and a
+// draw each is what costs in the browser. Untextured only: a texture's alpha would
+// need the same care.
+static bool merge(Command& c, const DrawState& d)
+{
+    if (c.state.texture || d.texture) return false;
+    if (!(alpha_blended(c.state) || !c.state.blend) || !(alpha_blended(d) || !d.blend)) return false;
+    DrawState a = c.state, b = d;
+    a.blend = b.blend = false;
+    if (!(a == b)) return false;
+    if (!c.state.blend) {
+        make_opaque(c.first_vert, verts.size());
+        c.state = d;
+    }
+    return true;
+}
+
 Room reserve(size_t nverts, size_t nindices, bool coverage)
 {
+    settle();
     if (S.draw_state_dirty || commands.empty()) {
         DrawState d = current_state();
-        if (commands.empty() || !(d == commands.back().state)) start_command(d, coverage);
+        if (commands.empty() || (!(d == commands.back().state) && !merge(commands.back(), d)))
+            start_command(d, coverage);
+        opaque_in_blend = commands.back().state.blend && !d.blend;
         S.draw_state_dirty = false;
     }
     // 16-bit indices reach 65535 vertices past a command's first.
@@ -225,6 +278,7 @@ Room reserve(size_t nverts, size_t nindices, bool coverage)
     c.nverts += nverts;
     c.nindices += nindices;
     size_t v = verts.size(), i = indices.size();
+    if (opaque_in_blend) opaque_from = v;
     verts.resize(v + nverts);
     indices.resize(i + nindices);
     r.verts = &verts[v];
@@ -275,6 +329,7 @@ static void attribute(GLuint index, bool on)
 
 void flush()
 {
+    settle();
     if (commands.empty()) return;
     ensure_gl();
     size_t bytes = 0;
