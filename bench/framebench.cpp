@@ -111,7 +111,7 @@ int main(int argc, char** argv)
             for (int i = 0; i < seeks; i++) {
                 int ms = next_time();
                 double s0 = now_ms();
-                demo_seek(ms, 1);   // as the player seeks
+                demo_seek(ms, SEEK_QUICK_FRAMES);   // as the player seeks
                 demo_frame(ms);
                 SDL_GL_SwapBuffers();
                 glFinish();

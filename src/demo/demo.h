@@ -58,6 +58,10 @@ void demo_frame(int ms, FrameObserver* observer = nullptr);
 // which a seek draws by default so the frame at ms is exact to the byte. A
 // player's seek may draw fewer: the picture then looks the same, faster.
 const int SEEK_EXACT_FRAMES = 4;
+// A player's seek: the frame before the new time only, so the picture shows at
+// once and looks as --frame draws it (its few rounding pixels settle over the
+// next frames); a shot seeks exactly.
+const int SEEK_QUICK_FRAMES = 1;
 void demo_seek(int ms, int full_frames = SEEK_EXACT_FRAMES);
 // Brings carried state to what a run has just before its frame k when it started
 // with demo_seek(time_of(0)) and then drew frames at time_of(0), time_of(1), ...

@@ -21,11 +21,6 @@
 
 namespace {
 
-// Frames a seek draws before the new time: the last one only. The picture looks as
-// --frame draws it (its few rounding pixels settle over the next frames); a shot
-// seeks exactly.
-const int QUICK_SEEK_FRAMES = 1;
-
 class Player {
 public:
     Player(const Options& opt, Sound& sound) : opt_(opt), sound_(sound) {}
@@ -59,7 +54,7 @@ public:
                 }
                 continue;
             }
-            if (state_moved_) demo_seek(clock_, QUICK_SEEK_FRAMES);
+            if (state_moved_) demo_seek(clock_, SEEK_QUICK_FRAMES);
             state_moved_ = false;
             if (!paused_) clock_ = (int)(SDL_GetTicks() - t0_);
             double f0 = now_ms();
@@ -137,7 +132,7 @@ private:
         ms = std::max(0, std::min(ms, DEMO_LAST_MS));
         clock_ = ms;
         t0_ = SDL_GetTicks() - (Uint32)ms;
-        demo_seek(ms, QUICK_SEEK_FRAMES);
+        demo_seek(ms, SEEK_QUICK_FRAMES);
         state_moved_ = false;
         if (musicflag == 1) sound_.seek(ms);
     }
@@ -156,7 +151,7 @@ private:
         std::string path = opt_.shots + "/" + name, error;
         if (!write_frame_png(path.c_str(), error)) std::fprintf(stderr, "quenvale: %s: %s\n", path.c_str(), error.c_str());
         presenter_.configure(win.width(), win.height(), opt_.native);
-        demo_seek(clock_, QUICK_SEEK_FRAMES);   // the shot drew its frames at its size
+        demo_seek(clock_, SEEK_QUICK_FRAMES);   // the shot drew its frames at its size
         state_moved_ = false;
     }
 

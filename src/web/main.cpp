@@ -19,10 +19,6 @@ namespace {
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
 
-// The frame a seek draws before the new time: the last one only, as the player's
-// quick seek. A still seeks exactly.
-const int QUICK_SEEK_FRAMES = 1;
-
 int clamp_ms(int ms)
 {
     return std::max(0, std::min(ms, DEMO_LAST_MS));
@@ -77,7 +73,7 @@ EMSCRIPTEN_KEEPALIVE void quenvale_frame(int ms)
 // The next frame drawn should be at ms.
 EMSCRIPTEN_KEEPALIVE void quenvale_seek(int ms)
 {
-    demo_seek(clamp_ms(ms), QUICK_SEEK_FRAMES);
+    demo_seek(clamp_ms(ms), SEEK_QUICK_FRAMES);
 }
 
 // Draws the frame at ms exactly as a run from the start at 60 frames a second

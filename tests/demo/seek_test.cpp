@@ -116,9 +116,9 @@ TEST(Seek, QuickSeekLooksTheSameAsTheExactOne)
         demo_frame(ms);
         glFinish();
         Picture exact = picture();
-        demo_seek(DEMO_LAST_MS - ms, 1);   // somewhere else first
+        demo_seek(DEMO_LAST_MS - ms, SEEK_QUICK_FRAMES);   // somewhere else first
         demo_frame(DEMO_LAST_MS - ms);
-        demo_seek(ms, 1);
+        demo_seek(ms, SEEK_QUICK_FRAMES);
         demo_frame(ms);
         glFinish();
         Sameness s = compare_pictures(picture(), exact);
