@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     const int W = OPENGL_XRES, H = OPENGL_YRES;
     std::vector<unsigned char> rgb(W * H * 3);
     std::vector<unsigned> depth(W * H);
-    std::vector<double> cpu, own, wall;
+    std::vector<double> cpu, own, wall, submit;
     for (int ms = from; ms <= to; ms += step) {
         if (hashing) {
             demo_frame(ms);
@@ -83,11 +83,12 @@ int main(int argc, char** argv)
             std::printf("%d %016llx %016llx\n", ms, h, fnv((const unsigned char*)depth.data(), depth.size() * 4));
             SDL_GL_SwapBuffers();
         } else {
-            std::vector<double> c, o, w;
+            std::vector<double> c, o, w, sub;
             for (int r = 0; r < repeat; r++) {
                 double c0 = clock_ms(CLOCK_PROCESS_CPUTIME_ID), w0 = clock_ms(CLOCK_MONOTONIC);
                 double o0 = clock_ms(CLOCK_THREAD_CPUTIME_ID);
                 demo_frame(ms);
+                sub.push_back(clock_ms(CLOCK_MONOTONIC) - w0);
                 SDL_GL_SwapBuffers();
                 glFinish();
                 c.push_back(clock_ms(CLOCK_PROCESS_CPUTIME_ID) - c0);
@@ -97,16 +98,18 @@ int main(int argc, char** argv)
             cpu.push_back(percentile(c, 0.5));
             own.push_back(percentile(o, 0.5));
             wall.push_back(percentile(w, 0.5));
-            std::printf("%d %.2f %.2f %.2f\n", ms, cpu.back(), own.back(), wall.back());
+            submit.push_back(percentile(sub, 0.5));
+            std::printf("%d %.2f %.2f %.2f %.2f\n", ms, cpu.back(), own.back(), wall.back(), submit.back());
         }
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
     }
     if (!hashing)
-        std::printf("cpu median %.2f p95 %.2f; main median %.2f p95 %.2f; wall median %.2f p95 %.2f\n",
+        std::printf("cpu median %.2f p95 %.2f; main median %.2f p95 %.2f; wall median %.2f p95 %.2f; "
+                    "submitted after median %.2f p95 %.2f\n",
                     percentile(cpu, 0.5), percentile(cpu, 0.95), percentile(own, 0.5), percentile(own, 0.95),
-                    percentile(wall, 0.5), percentile(wall, 0.95));
+                    percentile(wall, 0.5), percentile(wall, 0.95), percentile(submit, 0.5), percentile(submit, 0.95));
     demo_shutdown();
     return 0;
 }
