@@ -95,6 +95,14 @@ void demo_startup(StartupStepTimer timer)
     step("textures");
     font_init();
     step("captions");
+    // The opening's first frame, drawn once unseen and its state put back: the
+    // renderer compiles the shaders it needs here rather than in the run's first
+    // frame (about 25 ms of compiling on the software rasteriser).
+    const GlState before = gl_state_save();
+    demo_frame(0);
+    glFinish();
+    gl_state_restore(before);
+    step("shaders");
 
     if (builds.joinable()) builds.join();
     if (timer)

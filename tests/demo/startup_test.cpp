@@ -45,7 +45,7 @@ TEST(Startup, EveryStepOnceAndBuildsInTimelineOrder)
         EXPECT_GE(ms, 0) << name;
     });
 
-    std::vector<std::string> expected = {"GL state", "textures", "captions"};
+    std::vector<std::string> expected = {"GL state", "textures", "captions", "shaders"};
     for (const Scene& s : timeline) expected.push_back(s.name);
     EXPECT_EQ(steps, expected);
 
