@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv)
 {
-    bool other = false, halve = false;
+    bool other = false, halve = false, bad = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -23,11 +23,11 @@ int main(int argc, char** argv)
         else if (a == "--halve")
             halve = true;
         else if (a.rfind("--", 0) == 0)
-            files.clear(), files.resize(3);   // unknown option: fall through to the usage line
+            bad = true;
         else
             files.push_back(a);
     }
-    if (files.size() != 2) {
+    if (bad || files.size() != 2) {
         std::fprintf(stderr, "usage: sameness [--other] [--halve] A.png B.png\n");
         return 2;
     }
