@@ -122,6 +122,7 @@ TEST(Seek, QuickSeekLooksTheSameAsTheExactOne)
         demo_frame(ms);
         glFinish();
         Sameness s = compare_pictures(picture(), exact);
+        std::printf("sameness: quick seek to %d ms: %s\n", ms, summary(s).c_str());
         EXPECT_TRUE(looks_same(s)) << ms << " ms: " << summary(s);
     }
 }

@@ -97,6 +97,7 @@ TEST(CaptureScale, FolderWithOneOrTwoJobsHasTheSameFramesAndMusic)
         ASSERT_TRUE(read_picture(one + name, a)) << name;
         ASSERT_TRUE(read_picture(two + name, b)) << name;
         Sameness s = compare_pictures(a, b);
+        if (a.rgb != b.rgb) std::printf("sameness: %s, one job against two: %s\n", name, summary(s).c_str());
         EXPECT_TRUE(looks_same(s)) << name << ": " << summary(s);
         identical += a.rgb == b.rgb;
     }
@@ -125,10 +126,12 @@ TEST(CaptureScale, JoinedVideoHasTheRangesFramesAndChapters)
     EXPECT_NE(probe.find("duration=1.0"), std::string::npos) << probe;
     for (int k : {19, 20, 39, 40}) {
         Picture got = decoded(dir, video, k);
-        double own = mean_difference(got, frame_at(dir, 160500 + k * 1000 / 60));
-        for (int other : {k - 1, k + 1})
-            EXPECT_LT(own, mean_difference(got, frame_at(dir, 160500 + other * 1000 / 60)))
-                << "frame " << k << " looks more like frame " << other;
+        Sameness own = compare_pictures(got, frame_at(dir, 160500 + k * 1000 / 60));
+        for (int other : {k - 1, k + 1}) {
+            Sameness near = compare_pictures(got, frame_at(dir, 160500 + other * 1000 / 60));
+            EXPECT_TRUE(worse(near, own)) << "frame " << k << " (" << summary(own) << ") looks more like frame "
+                                          << other << " (" << summary(near) << ")";
+        }
     }
     // One chapter per scene: the sea, which the range opens in, then the jellyfish at 161 s.
     std::string chapters = command_output("ffprobe -v error -show_chapters -of compact '" + video + "'");

@@ -56,9 +56,12 @@ TEST(Sizes, DoubleSizeIsTheSamePictureDrawnNatively)
                 detailed += !std::equal(p, p + 3, p + 3) || !std::equal(p, p + 6, p + 1280 * 3);
             }
         EXPECT_GT(detailed, blocks / 200) << ms << " ms looks enlarged, not drawn at 1280x960";
-        // Thin lines and small points are rasterised differently at each size, so
-        // pixels move by a few levels; the picture as a whole must not.
-        EXPECT_LT(mean_difference(box_down(big, 2), small), 1.0) << ms << " ms";
+        // Thin lines and small points are rasterised anew at each size, so edges
+        // differ as another rasteriser's would: halved, the big picture must look
+        // the same as the small one at the other rasteriser's tolerance.
+        Sameness s = compare_pictures(box_down(big, 2), small);
+        std::printf("sameness: %d ms at 1280x960, halved: %s\n", ms, summary(s).c_str());
+        EXPECT_TRUE(looks_same(s, Tolerance::other_rasteriser)) << ms << " ms: " << summary(s);
     }
 }
 

@@ -55,6 +55,7 @@ static void expect_shot_is_frame(const ScratchDir& dir, int ms)
     ASSERT_TRUE(read_picture(dir.file(name), shot)) << name;
     ASSERT_TRUE(read_picture(frame, expected));
     Sameness same = compare_pictures(shot, expected);
+    std::printf("sameness: %s against --frame %d: %s\n", name, ms, summary(same).c_str());
     EXPECT_TRUE(looks_same(same) && same.max <= 2) << name << " is not --frame " << ms << ": " << summary(same);
 }
 

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,59 +58,15 @@ TEST(WebPage, PlaysWithTheMusicAsItsClock)
     EXPECT_NEAR((audio2 - audio1) * 1000, clock2 - clock1, 100);
 }
 
-// Whether a browser's picture looks like the native one. The browser does not
-// rasterise as llvmpipe does: its smoothed lines and points are the layer's own
-// quads and discs, a pixel's coverage differs at every edge and crossing, so the
-// reference measure (at most 50 changed pixels) cannot hold. Compared at half
-// size, where those edge differences average out, the two must be close on the
-// whole and almost nowhere far apart; a frame 1/60 s later is neither wherever the
-// picture visibly moves.
-struct Alike {
-    double mean = 0;   // mean difference per channel, levels, at half size
-    double far = 0;    // share of half-size pixels more than 32 levels apart in some channel, %
-};
-
-const double WEB_MEAN_LIMIT = 1.5;
-const double WEB_FAR_LIMIT = 1.0;
-
-static Alike compare_across_renderers(const Picture& a, const Picture& b)
-{
-    Picture x = box_down(a, 2), y = box_down(b, 2);
-    Alike s;
-    long n = (long)x.width * x.height, far = 0;
-    double sum = 0;
-    for (long i = 0; i < n; i++) {
-        int most = 0;
-        for (int c = 0; c < 3; c++) {
-            int d = std::abs((int)x.rgb[3 * i + c] - (int)y.rgb[3 * i + c]);
-            sum += d;
-            most = std::max(most, d);
-        }
-        far += most > 32;
-    }
-    s.mean = sum / (3.0 * n);
-    s.far = 100.0 * far / n;
-    return s;
-}
-
-static bool looks_alike(const Alike& s)
-{
-    return s.mean <= WEB_MEAN_LIMIT && s.far <= WEB_FAR_LIMIT;
-}
-
-static std::string describe(const Alike& s)
-{
-    char text[96];
-    std::snprintf(text, sizeof text, "mean %.2f levels, %.2f%% far apart", s.mean, s.far);
-    return text;
-}
-
 TEST(WebPage, StillsLookLikeTheNativeFrames)
 {
     std::string missing = web_page_missing();
     if (!missing.empty()) GTEST_SKIP() << "no browser test: " << missing;
-    // One moment of every scene; `moves`: the picture changes visibly within a
-    // frame there, so the frame after must not pass for it.
+    // One moment of every scene, compared by the sameness measure at the other
+    // rasteriser's tolerance: the browser's rasteriser is not llvmpipe, every
+    // smoothed edge and crossing differs a little (see support/sameness.h).
+    // `moves`: the picture changes visibly within a frame there, so the frame
+    // after must not pass for it.
     struct Moment {
         int ms;
         bool moves;
@@ -143,19 +98,20 @@ TEST(WebPage, StillsLookLikeTheNativeFrames)
         RunResult f = run_program({EXE, "--frame", std::to_string(m.ms), "--out", out}, 300, {}, DATA);
         ASSERT_EQ(f.status, 0) << f.err;
         ASSERT_TRUE(read_picture(out, native));
-        Alike s = compare_across_renderers(web, native);
-        std::printf("web still %d ms: %s\n", m.ms, describe(s).c_str());
-        EXPECT_TRUE(looks_alike(s)) << "the page's frame at " << m.ms << " ms looks different: " << describe(s)
-                                    << " (" << dir << ")";
+        Sameness s = compare_pictures(web, native);
+        std::printf("web still %d ms: %s\n", m.ms, summary(s).c_str());
+        EXPECT_TRUE(looks_same(s, Tolerance::other_rasteriser))
+            << "the page's frame at " << m.ms << " ms looks different: " << summary(s) << " (" << dir << ")";
         if (!m.moves) continue;
         int next = m.ms + 17;
         out = dir + "/native_" + std::to_string(next) + ".png";
         f = run_program({EXE, "--frame", std::to_string(next), "--out", out}, 300, {}, DATA);
         ASSERT_EQ(f.status, 0) << f.err;
         ASSERT_TRUE(read_picture(out, later));
-        Alike l = compare_across_renderers(web, later);
-        std::printf("  against %d ms: %s\n", next, describe(l).c_str());
-        EXPECT_FALSE(looks_alike(l)) << "the measure cannot tell " << m.ms << " ms from the frame after";
+        Sameness l = compare_pictures(web, later);
+        std::printf("  against %d ms: %s\n", next, summary(l).c_str());
+        EXPECT_FALSE(looks_same(l, Tolerance::other_rasteriser))
+            << "the measure cannot tell " << m.ms << " ms from the frame after: " << summary(l);
     }
 }
 
