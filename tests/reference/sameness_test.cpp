@@ -96,7 +96,8 @@ static std::vector<std::vector<int>> objects_on_white(Picture p)
 static void expect_symmetric(const Sameness& s, const Sameness& t, const char* what)
 {
     EXPECT_TRUE(s.visible == t.visible && s.block == t.block && s.unexplained == t.unexplained &&
-                s.excess == t.excess && s.max == t.max)
+                s.excess == t.excess && s.clustered == t.clustered && s.clustered_excess == t.clustered_excess &&
+                s.max == t.max)
         << what;
 }
 
@@ -151,6 +152,15 @@ TEST(Sameness, EditsOfAPicture)
         {"sprite one pixel right", sprite, [&](Picture& p) { p = jellyfish, fill(p, 25, 60, 3, 3, 40); }, true},
         {"sprite three pixels right", sprite, [&](Picture& p) { p = jellyfish, fill(p, 27, 60, 3, 3, 40); }, false},
         {"a one-pixel speck added", sprite, [&](Picture& p) { fill(p, 32, 70, 1, 1, 40); }, false},
+        {"twenty lone pixels in a jellyfish 40 levels darker", sprite,
+         [&](Picture& p) {
+             for (int k = 0; k < 20; k++) shade(p, 420 + 3 * (k % 5), 340 + 3 * (k / 5), 1, 1, -40);
+         },
+         true},
+        {"a lone pixel in a jellyfish 64 levels darker", sprite, [&](Picture& p) { shade(p, 440, 360, 1, 1, -64); },
+         false},
+        {"a 2x2 speck in a jellyfish 30 levels darker", sprite, [&](Picture& p) { shade(p, 440, 360, 2, 2, -30); },
+         false},
         {"sprite a little lighter", sprite, [&](Picture& p) { fill(p, 24, 60, 3, 3, 46); }, true},
         {"two levels darker everywhere", sprite, [&](Picture& p) { shade(p, 0, 0, 640, 480, -2); }, true},
         {"one jellyfish 16 levels darker", sprite,

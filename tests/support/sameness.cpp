@@ -73,13 +73,14 @@ Sameness compare_pictures(const Picture& a, const Picture& b)
     if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size() ||
         a.rgb.size() != (size_t)a.width * a.height * 3 || a.rgb.empty()) {
         s.pixels = std::max(a.width * a.height, b.width * b.height);
-        s.visible = s.unexplained = s.pixels;
-        s.block = s.excess = s.max = 255;
+        s.visible = s.unexplained = s.clustered = s.pixels;
+        s.block = s.excess = s.clustered_excess = s.max = 255;
         return s;
     }
     s.pixels = a.width * a.height;
     if (a.rgb == b.rgb) return s;
     std::vector<int> fa = blurred(a), fb = blurred(b);
+    std::vector<int> outside((size_t)s.pixels, 0);   // levels each pixel lies outside, when unexplained
     for (int y = 0; y < a.height; y++)
         for (int x = 0; x < a.width; x++) {
             size_t i = ((size_t)y * a.width + x) * 3;
@@ -93,16 +94,34 @@ Sameness compare_pictures(const Picture& a, const Picture& b)
             s.max = std::max(s.max, d);
             int out = std::max(outside_neighbourhood(a, b, x, y), outside_neighbourhood(b, a, x, y));
             s.excess = std::max(s.excess, out);
-            if (out > SAMENESS_TOLERANCE) s.unexplained++;
+            if (out > SAMENESS_TOLERANCE) {
+                s.unexplained++;
+                outside[(size_t)y * a.width + x] = out;
+            }
         }
+    if (s.unexplained > 0)
+        for (int y = 0; y < a.height; y++)
+            for (int x = 0; x < a.width; x++) {
+                int out = outside[(size_t)y * a.width + x];
+                if (!out) continue;
+                bool neighbour = false;
+                for (int yy = std::max(y - 1, 0); yy <= std::min(y + 1, a.height - 1); yy++)
+                    for (int xx = std::max(x - 1, 0); xx <= std::min(x + 1, a.width - 1); xx++)
+                        neighbour |= (xx != x || yy != y) && outside[(size_t)yy * a.width + xx] > 0;
+                if (!neighbour) continue;
+                s.clustered++;
+                s.clustered_excess = std::max(s.clustered_excess, out);
+            }
     s.block = largest_block_mean(a, b);
     return s;
 }
 
 const SamenessLimits& sameness_limits(Tolerance t)
 {
-    static const SamenessLimits same = {SAME_VISIBLE_LIMIT, SAME_BLOCK_LIMIT, SAME_UNEXPLAINED_LIMIT, SAME_EXCESS_LIMIT};
-    static const SamenessLimits other = {OTHER_VISIBLE_LIMIT, OTHER_BLOCK_LIMIT, OTHER_UNEXPLAINED_LIMIT, OTHER_EXCESS_LIMIT};
+    static const SamenessLimits same = {SAME_VISIBLE_LIMIT,     SAME_BLOCK_LIMIT,     SAME_UNEXPLAINED_LIMIT,
+                                        SAME_EXCESS_LIMIT,      SAME_CLUSTERED_LIMIT, SAME_CLUSTERED_EXCESS_LIMIT};
+    static const SamenessLimits other = {OTHER_VISIBLE_LIMIT, OTHER_BLOCK_LIMIT,     OTHER_UNEXPLAINED_LIMIT,
+                                         OTHER_EXCESS_LIMIT,  OTHER_CLUSTERED_LIMIT, OTHER_CLUSTERED_EXCESS_LIMIT};
     return t == Tolerance::same_rasteriser ? same : other;
 }
 
@@ -110,14 +129,16 @@ bool looks_same(const Sameness& s, Tolerance t)
 {
     const SamenessLimits& l = sameness_limits(t);
     double visible = (double)l.visible * s.pixels / (640 * 480);
-    return s.visible <= visible && s.block <= l.block && s.unexplained <= l.unexplained && s.excess <= l.excess;
+    return s.visible <= visible && s.block <= l.block && s.unexplained <= l.unexplained && s.excess <= l.excess &&
+           s.clustered <= l.clustered && s.clustered_excess <= l.clustered_excess;
 }
 
 std::string summary(const Sameness& s)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "visible %d px, block %.2f, unexplained %d px (by up to %d), max %d", s.visible,
-                  s.block, s.unexplained, s.excess, s.max);
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "visible %d px, block %.2f, unexplained %d px (by up to %d), clustered %d px (by up to %d), max %d",
+                  s.visible, s.block, s.unexplained, s.excess, s.clustered, s.clustered_excess, s.max);
     return text;
 }
 

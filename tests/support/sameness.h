@@ -13,6 +13,9 @@
 // - unexplained: pixels lying more than SAMENESS_TOLERANCE levels outside the
 //   range of the other picture's 3x3 neighbourhood (either way round), and the
 //   most levels any pixel lies outside it: a small sprite gone, a speck added.
+//   Those with an unexplained neighbour are counted apart ("clustered"): two or
+//   more together make a small object, while a lone pixel is a shape's edge
+//   crossing one pixel centre more or less, and only a strong one reads as a speck.
 // looks_same() holds the three against one of two sets of limits (Tolerance).
 #pragma once
 
@@ -44,8 +47,14 @@ const int SAMENESS_TOLERANCE = 8;
 // sprite erased, block 7.56 and unexplained 9; a speck, 1 px but by 215 levels.
 const int SAME_VISIBLE_LIMIT = 128;       // pixels
 const double SAME_BLOCK_LIMIT = 4.0;      // levels
-const int SAME_UNEXPLAINED_LIMIT = 4;     // pixels: isolated rounding, never a 3x3 sprite
-const int SAME_EXCESS_LIMIT = 24;         // levels: a one-pixel speck lies further out
+const int SAME_CLUSTERED_LIMIT = 4;       // pixels with an unexplained neighbour: never a 3x3 sprite
+const int SAME_CLUSTERED_EXCESS_LIMIT = 24;   // levels such a pixel may lie outside
+// Lone unexplained pixels: a coarser or finer sampling of a curved outline moves
+// single pixels of its edge (the jellyfish's bells with every other ring: up to
+// 15, by up to 42 levels), which no viewer finds at normal distance; a lone pixel
+// further out than 48 levels, about a fifth of the range, is a speck on its own.
+const int SAME_UNEXPLAINED_LIMIT = 32;    // pixels, lone and clustered
+const int SAME_EXCESS_LIMIT = 48;         // levels: a one-pixel speck of 215 lies further out
 // Another rasteriser: the browser (SwiftShader under our WebGL layer), the layer
 // on this driver, a picture drawn at twice the size and halved. Every smoothed
 // edge differs a little, and the differences add up where lines are dense, so
@@ -63,6 +72,8 @@ const int OTHER_VISIBLE_LIMIT = 12000;    // pixels
 const double OTHER_BLOCK_LIMIT = 24.0;    // levels
 const int OTHER_UNEXPLAINED_LIMIT = INT_MAX;
 const int OTHER_EXCESS_LIMIT = 255;
+const int OTHER_CLUSTERED_LIMIT = INT_MAX;
+const int OTHER_CLUSTERED_EXCESS_LIMIT = 255;
 
 enum class Tolerance { same_rasteriser, other_rasteriser };
 
@@ -71,6 +82,8 @@ struct SamenessLimits {
     double block;      // levels
     int unexplained;   // pixels
     int excess;        // levels
+    int clustered;     // pixels
+    int clustered_excess;   // levels
 };
 
 struct Sameness {
@@ -78,6 +91,8 @@ struct Sameness {
     double block = 0;      // largest mean difference of one channel over a 16x16 window, levels
     int unexplained = 0;   // pixels outside the other picture's neighbourhood by more than SAMENESS_TOLERANCE
     int excess = 0;        // most levels any pixel lies outside the other's neighbourhood
+    int clustered = 0;     // unexplained pixels with an unexplained neighbour
+    int clustered_excess = 0;   // most levels such a pixel lies outside the other's neighbourhood
     int max = 0;           // largest difference of one channel at one pixel, levels
     int pixels = 0;        // the pictures' size, width times height
 };
@@ -89,7 +104,7 @@ Sameness compare_pictures(const Picture& a, const Picture& b);
 const SamenessLimits& sameness_limits(Tolerance t);
 // Whether the measure says a viewer sees the same picture.
 bool looks_same(const Sameness& s, Tolerance t = Tolerance::same_rasteriser);
-// One line, e.g. "visible 0 px, block 0.22, unexplained 2 px (by up to 16), max 22".
+// One line, e.g. "visible 0 px, block 0.22, unexplained 2 px (by up to 16), clustered 0 px (by up to 0), max 22".
 std::string summary(const Sameness& s);
 // Whether s is worse than t: more visible, then more unexplained, larger block, excess, max.
 bool worse(const Sameness& s, const Sameness& t);
