@@ -46,18 +46,18 @@ static double meridianbreath[MERIDIANS];  // 8π·j/30, rounded only together wi
 static float tentaclealpha[TENTACLE_POINTS];   // sin(π·m/30): clear at the root, darkest midway
 static_assert(sizeof(Vector) == 3 * sizeof(float), "vertex arrays read Vectors as packed xyz");
 
-// The inner shells are small copies of the bell: at full size the rings lie 1 to 3
-// pixels apart on screen, at scale k/9 a fraction of that, so most of the 4140
-// triangles of a small shell cover no pixel centre and cost the rasteriser all the
-// same. The five inner shells take every ring near the apex, where the profile bends
-// sharply, and every third or sixth ring below it; their outlines lie inside the
-// bell, where a chord's deviation from the curve moves a few pixels by one shell's
-// faint alpha. The four outer shells draw the outline against the water and keep
-// every ring. All 30 meridians are kept.
+// The shells are copies of the bell at scale k/9: at full size the rings lie 1 to 3
+// pixels apart on screen, at smaller scales a fraction of that, so most of the 4140
+// triangles of a shell cover no pixel centre and cost the rasteriser all the same.
+// Every shell takes every ring near the apex, where the profile bends sharply; below
+// it the five inner shells take every sixth ring and the four outer ones every
+// third, whose chords lie within a fraction of a pixel of the curve: the outline
+// against the water moves by single edge pixels, none a viewer can find. All 30
+// meridians are kept.
 static const int APEX_RINGS = 5;                                        // rings 0..4 always drawn
-static const int LEVELS = 3;
-static const int levelstep[LEVELS] = {1, 3, 6};                         // ring steps below the apex
-static const int shelllevel[SHELLS] = {0, 2, 2, 2, 1, 1, 0, 0, 0, 0};   // shell k's level (shell 0 is not drawn)
+static const int LEVELS = 2;
+static const int levelstep[LEVELS] = {3, 6};                            // ring steps below the apex
+static const int shelllevel[SHELLS] = {0, 1, 1, 1, 0, 0, 0, 0, 0, 0};   // shell k's level (shell 0 is not drawn)
 static int levelfirst[LEVELS + 1];                             // level L's corners: shellquads[levelfirst[L]..]
 
 // Vertex arrays: the bell grid packed meridian by meridian, point (j, i) at j·RINGS + i.
