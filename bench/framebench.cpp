@@ -128,7 +128,10 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::vector<double>> per_scene(SCENE_COUNT);
-    demo_memory_warmup();   // as the player does
+    // As the player does; its opening gives the warm-up 17 s, which this loop
+    // would draw in half a second, so it waits for the warm-up instead.
+    demo_memory_warmup();
+    demo_memory_warmup_wait();
     if (from > 0) demo_seek(from);
     for (long k = 0;; k++) {
         int ms = from + (int)(k * 1000 / fps);

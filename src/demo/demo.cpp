@@ -346,3 +346,8 @@ void demo_memory_warmup()
         for (char* c : chunks) std::free(c);
     });
 }
+
+void demo_memory_warmup_wait()
+{
+    if (warmup.thread.joinable()) warmup.thread.join();
+}

@@ -90,3 +90,6 @@ const int WARMUP_MIB = 128;   // heap the real-time player has touched ahead of 
 // Call once after start-up: touches WARMUP_MIB of heap on another thread and hands it
 // back, so frames later in the run find their memory mapped. For real-time runs only.
 void demo_memory_warmup();
+// Blocks until that warm-up has touched and handed back all its heap, as it has
+// long before the opening's 17 s are over in a real-time run.
+void demo_memory_warmup_wait();
