@@ -10,6 +10,7 @@
 //   --size WxH   draws natively at that size (default 640x480)
 //   --scaled     with --size: draws 640x480 and scales it to the window, as the
 //                player does on a software renderer
+//   --list       also prints every frame's time and milliseconds, to find a hitch
 //   --seeks N    instead of the timeline: N seeks between times spread over the
 //                run, each until its picture is shown; first with the seek
 //                snapshots worked out as the seeks need them, then with all known
@@ -61,11 +62,16 @@ int main(int argc, char** argv)
     int from = 0, to = DEMO_LENGTH_MS;
     WindowMode mode;
     bool scaled = false;
+    bool list = false;
     int seeks = 0;
     for (int i = 1; i < argc; i++) {
         const char* next = i + 1 < argc ? argv[i + 1] : "";
         if (!std::strcmp(argv[i], "--scaled")) {
             scaled = true;
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--list")) {
+            list = true;
             continue;
         }
         if (!std::strcmp(argv[i], "--fps")) fps = std::max(1, std::atoi(next));
@@ -144,6 +150,7 @@ int main(int argc, char** argv)
             SDL_GL_SwapBuffers();
         glFinish();
         double dt = now_ms() - f0;
+        if (list) std::printf("frame %d %.2f\n", ms, dt);
         ActiveScene active[SCENE_COUNT];
         int n = timeline_at(ms, active);
         for (int i = 0; i < n; i++) per_scene[active[i].index].push_back(dt);

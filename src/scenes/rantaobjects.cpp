@@ -23,6 +23,10 @@ void Talo::draw(float t, float s)
     float w = (float)(0.5 * width);
     // Consecutive layers of one colour are drawn as one band, from the first
     // layer's bottom to the last one's top: fewer, larger quads for the rasteriser.
+    // All bands go in one draw, each as the two quads its strip would make: where a
+    // house crosses the edge of the view the renderer clips on the drawing thread,
+    // and a draw per band cost it 20 ms a frame as the camera tilts up at the end.
+    glBegin(GL_QUADS);
     for (int k = 0; k < count;) {
         bool stripe = k % stripePeriod == 0;
         int last = k;
@@ -34,15 +38,19 @@ void Talo::draw(float t, float s)
         const Vector& c = stripe ? dark : color;
         glColor4f(c.x, c.y, c.z, s);
         // The walls at z = -w and x = +w: the sides the camera sees.
-        glBegin(GL_QUAD_STRIP);
-        vertex(position + Vector(-w, y0, -w));
-        vertex(position + Vector(-w, y1, -w));
-        vertex(position + Vector(w, y0, -w));
-        vertex(position + Vector(w, y1, -w));
-        vertex(position + Vector(w, y0, w));
-        vertex(position + Vector(w, y1, w));
-        glEnd();
+        const Vector a0 = position + Vector(-w, y0, -w), a1 = position + Vector(-w, y1, -w);
+        const Vector b0 = position + Vector(w, y0, -w), b1 = position + Vector(w, y1, -w);
+        const Vector c0 = position + Vector(w, y0, w), c1 = position + Vector(w, y1, w);
+        vertex(a0);
+        vertex(a1);
+        vertex(b1);
+        vertex(b0);
+        vertex(b0);
+        vertex(b1);
+        vertex(c1);
+        vertex(c0);
     }
+    glEnd();
 
     if (height > 3) {
         glColor4f(0, 0, 0, (float)(0.6 * s));
