@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -163,11 +162,4 @@ Picture linear_scale(const Picture& p, int width, int height)
             }
         }
     return d;
-}
-
-double mean_difference(const Picture& a, const Picture& b)
-{
-    double sum = 0;
-    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); i++) sum += std::abs(a.rgb[i] - b.rgb[i]);
-    return a.rgb.empty() ? 0 : sum / a.rgb.size();
 }

@@ -22,5 +22,3 @@ Picture box_down(const Picture& p, int factor);
 // The picture scaled to width × height as OpenGL's linear filter does it, with
 // texel centres at half-integers and the edges clamped.
 Picture linear_scale(const Picture& p, int width, int height);
-// Mean of |a - b| over every channel of every pixel; pictures of one size.
-double mean_difference(const Picture& a, const Picture& b);
