@@ -199,10 +199,12 @@ struct Encoder {
 };
 
 // The encoder settings every video and every part shares, so parts join without
-// encoding again.
+// encoding again. Preset veryfast at CRF 15 keeps a decoded frame at least as close
+// to the drawn one as medium at CRF 18 does, for well under half the encoder's time
+// (which at medium is as much as the drawing), at files about 40% larger.
 static void video_codec(std::vector<std::string>& args)
 {
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "15", "-pix_fmt", "yuv420p"});
 }
 
 // The audio codec, the chapters and the container for a finished video.
