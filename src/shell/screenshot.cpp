@@ -40,6 +40,12 @@ bool write_png(const char* path, int width, int height, const unsigned char* rgb
         return false;
     }
     png_init_io(png, f);
+    // The fastest compression with the sub filter: a third to a fifth of libpng's
+    // default time for files of about the same size (the pictures are mostly dark
+    // and grainy, where stronger settings find little more to save). A capture to
+    // a folder writes one a frame.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
