@@ -35,9 +35,11 @@ struct LoadedModule {
 
 // Interleaved stereo s16 at 44.1 kHz from `start_s` for `seconds` (to the end
 // when negative). The player seeks to the next row's start; this seeks back to
-// a row before `start_s` and drops the frames in between.
+// a row before `start_s` and drops the frames in between; notes struck
+// earlier and still sounding are heard, as the demo's seek has them.
 inline std::vector<int16_t> render_s16(openmpt_module* mod, double start_s, double seconds)
 {
+    openmpt_module_ctl_set_boolean(mod, "seek.sync_samples", 1);   // as the demo seeks: notes struck before sound on
     double at = openmpt_module_set_position_seconds(mod, start_s);
     for (double back = 0.25; at > start_s && back < 2 * start_s + 1; back *= 2)
         at = openmpt_module_set_position_seconds(mod, std::fmax(0.0, start_s - back));

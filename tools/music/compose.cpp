@@ -1,10 +1,15 @@
-// compose.cpp: turns the score (score.h) into rows, cuts them into patterns
-// and writes the XM file named on the command line (default music.xm).
+// compose.cpp: turns the score (score.h) into rows, shapes their levels by the
+// dynamic plan (plan.h), cuts them into patterns and writes the XM file named
+// on the command line (default music.xm). Given a second path, it also renders
+// the module, prints its loudness per scene and draws the plot of it there.
+#include "plan.h"
 #include "score.h"
+#include "soundcheck.h"
 #include "synth.h"
 #include "xm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -269,9 +274,47 @@ static void write_section(Song& song, const Section& s, int end_ms, std::string&
     }
 }
 
+// The parts a section plays, as the plan names them.
+static unsigned section_parts(const Section& s)
+{
+    return (s.drums != &NO_DRUMS ? P_DRUMS : 0u) | (*s.bass ? P_BASS : 0u) | (s.pad ? P_PADS : 0u) | (*s.arp ? P_ARP : 0u) |
+           (*s.lead.notes ? P_LEAD : 0u) | (*s.bells.notes ? P_BELLS : 0u);
+}
+
+// The plan's mix level at a row of a section, in percent.
+static double plan_level(const Dynamics& d, int start_ms, int end_ms, int row)
+{
+    const int ramp_start = d.ramp_ms ? end_ms - d.ramp_ms : start_ms;
+    const double u = std::min(1.0, std::max(0.0, (row_start_ms(row) - ramp_start) / (double)(end_ms - ramp_start)));
+    return d.level_from + (d.level_to - d.level_from) * u;
+}
+
+// Scales every volume the sections wrote by the plan's level at its row. A note
+// held through a ramp gets a volume change wherever its scaled volume moves.
+static void apply_levels(Song& song, const std::vector<double>& level)
+{
+    for (int ch = 0; ch < CHANNELS; ch++) {
+        int base = -1, written = -1;   // the sounding note's written volume, and what it plays at now
+        for (int r = 0; r < song.rows(); r++) {
+            XmCell& c = song.at(r, ch);
+            if (c.note == XM_NOTE_OFF) {
+                base = -1;
+            } else if (c.note && c.volume >= 0x10) {
+                base = c.volume - 0x10;
+                written = (int)std::lround(base * level[r] / 100.0);
+                c.volume = (uint8_t)(0x10 + written);
+            } else if (!c.note && !c.volume && base >= 0) {
+                int v = (int)std::lround(base * level[r] / 100.0);
+                if (v != written) c.volume = (uint8_t)(0x10 + v), written = v;
+            }
+        }
+    }
+}
+
 int main(int argc, char** argv)
 {
     const char* out = argc > 1 ? argv[1] : "music.xm";
+    const char* plot = argc > 2 ? argv[2] : nullptr;
     XmModule m;
     m.name = "Quenvale";
     m.channels = CHANNELS;
@@ -285,11 +328,19 @@ int main(int argc, char** argv)
     const int count = (int)(sizeof sections / sizeof sections[0]);
     std::string pad_state;
     int pad_instrument = 0;
+    if (count != (int)(sizeof dynamics / sizeof dynamics[0])) fail("plan", "one row per section, please");
+    std::vector<double> level(song.rows(), 100.0);
     for (int i = 0; i < count; i++) {
         int end = i + 1 < count ? sections[i + 1].start_ms : SONG_END_MS;
         if (end <= sections[i].start_ms) fail(sections[i].scene, "sections out of order");
+        const Dynamics& d = dynamics[i];
+        if (section_parts(sections[i]) != d.parts)
+            fail(sections[i].scene, std::string("plays other parts than the plan's row for ") + d.scene + " names");
+        if (d.ramp_ms < 0 || d.ramp_ms > end - sections[i].start_ms) fail(d.scene, "the ramp is longer than the section");
         write_section(song, sections[i], end, pad_state, pad_instrument);
+        for (int r = sections[i].start_ms / ROW_MS; r < end / ROW_MS; r++) level[r] = plan_level(d, sections[i].start_ms, end, r);
     }
+    apply_levels(song, level);
 
     for (const Cue& c : cues) {
         std::string where = "cue at " + std::to_string(c.ms) + " ms";
@@ -349,5 +400,14 @@ int main(int argc, char** argv)
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) fail(out, "cannot write");
     std::printf("%s: %zu bytes, %d channels, %zu patterns, %zu orders, %zu instruments\n", out, bytes.size(), m.channels,
                 m.patterns.size(), m.orders.size(), m.instruments.size());
+    if (!plot) return 0;
+
+    std::vector<float> audio = render_module(std::vector<char>(bytes.begin(), bytes.end()), SOUNDCHECK_RATE);
+    if (audio.empty()) fail(out, "libopenmpt does not play it");
+    Loudness l = measure_loudness(audio.data(), audio.size() / 2, SOUNDCHECK_RATE);
+    std::vector<SceneLoudness> scenes = scene_loudness(l);
+    print_figures(stdout, l, scenes);
+    if (!write_loudness_plot(plot, PLOT_FONT, l, scenes, error)) fail(plot, error);
+    std::printf("%s: short-term loudness over %.1f s\n", plot, audio.size() / 2.0 / SOUNDCHECK_RATE);
     return 0;
 }
