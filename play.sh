@@ -21,7 +21,8 @@ for a in "$@"; do
 done
 "$root/scripts/setup.sh" play $video
 
-# The demo reads music.xm from its working directory, data/; output paths given
+# The demo runs in data/, so that it plays data/music.xm as it is now (the program's
+# built-in copy is the module as it was at the last build); file names given
 # relative to where play.sh was started are made absolute first.
 # Shots (S while playing) go to the folder play.sh was started from unless --shots says.
 args=(--shots "$PWD")
@@ -29,7 +30,7 @@ prev=""
 joining=""   # after --join: the output and its parts, up to the next option
 for a in "$@"; do
   case "$a" in --*) joining="" ;; esac
-  if { [ -n "$joining" ] || [ "$prev" = "--out" ] || [ "$prev" = "--capture" ] || [ "$prev" = "--shots" ]; } &&
+  if { [ -n "$joining" ] || [ "$prev" = "--out" ] || [ "$prev" = "--capture" ] || [ "$prev" = "--shots" ] || [ "$prev" = "--music" ]; } &&
     [ "${a#/}" = "$a" ]; then
     a="$PWD/$a"
   fi

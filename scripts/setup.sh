@@ -4,6 +4,8 @@
 #   setup.sh all            everything: the demo, the tests, the tools, the benchmark
 #   setup.sh play [video]   only the demo, and ffmpeg when a video capture is asked for
 #   setup.sh web            the demo and the web page in build-web/ (emscripten)
+#   setup.sh package        the Debian package quenvale_VERSION_amd64.deb, built in
+#                           build-package/ and copied here (./package.sh)
 # "all" builds the web page too, and the browser its tests drive (Chromium).
 set -euo pipefail
 mode=${1:-all}
@@ -15,10 +17,13 @@ packages=(
 )
 case "$mode" in
   all) packages+=(libfreetype-dev fonts-dejavu-core libgtest-dev xvfb xauth ffmpeg parallel
-                 emscripten chromium) ;;
+                 emscripten chromium dpkg-dev lintian man-db) ;;
   play) [ "$video" = video ] && packages+=(ffmpeg) ;;
   web) packages+=(ffmpeg emscripten) ;;
-  *) echo "setup.sh: unknown mode '$mode' (all, play or web)" >&2; exit 2 ;;
+  # The icons are drawn by the program (on Xvfb without a display); dpkg-shlibdeps
+  # (dpkg-dev) works out the package's dependencies; lintian checks the package.
+  package) packages+=(xvfb xauth dpkg-dev lintian) ;;
+  *) echo "setup.sh: unknown mode '$mode' (all, play, web or package)" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -49,6 +54,25 @@ if [ "$mode" = all ]; then
   # lock file names.
   (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund >/dev/null) ||
     echo "quenvale: the browser test bed did not install (npm); the browser tests will say so and skip" >&2
+elif [ "$mode" = package ]; then
+  # A tree of its own, configured as play's (the demo alone, no debug information:
+  # the same code the tests ran), whose install CPack packs for /usr, stripped.
+  start=$(date +%s)
+  pkg="$root/build-package"
+  if [ ! -f "$pkg/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$pkg" -DQUENVALE_ALL=OFF -DCMAKE_BUILD_TYPE="$type" \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
+  fi
+  cmake --build "$pkg" -j "$(nproc)"
+  rm -f "$pkg"/package/quenvale_*.deb
+  cpack --config "$pkg/CPackConfig.cmake" -B "$pkg/package" >/dev/null
+  deb=$(ls "$pkg"/package/quenvale_*.deb)
+  cp "$deb" "$root/"
+  deb="$root/$(basename "$deb")"
+  echo "quenvale: $(basename "$deb"): $(stat -c %s "$deb") bytes, built in $(($(date +%s) - start)) s" >&2
+  dpkg-deb -f "$deb" Depends Recommends >&2
+  echo "quenvale: lintian:" >&2
+  lintian "$deb" >&2 || true
 else
   # A build tree that exists keeps its configuration (a full one after ./test.sh);
   # a new one is configured for the demo alone, without debug information, which

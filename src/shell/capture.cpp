@@ -59,6 +59,33 @@ static std::string find_on_path(const char* name)
     return "";
 }
 
+// Makes the folder `dir` and whichever of its parents are missing. When one
+// cannot be made, removes those it made and gives the reason.
+static bool make_folders(const std::string& dir, std::string& error)
+{
+    std::vector<std::string> made;
+    size_t end = 0;
+    bool ok = true;
+    while (ok && end != std::string::npos) {
+        end = dir.find('/', end + 1);
+        std::string part = dir.substr(0, end);
+        if (mkdir(part.c_str(), 0777) == 0)
+            made.push_back(part);
+        else if (errno != EEXIST)
+            ok = false;
+    }
+    struct stat st;
+    if (ok && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        errno = ENOTDIR;
+        ok = false;
+    }
+    if (!ok) {
+        error = dir + ": cannot make this folder (" + std::strerror(errno) + ")";
+        for (auto f = made.rbegin(); f != made.rend(); ++f) rmdir(f->c_str());
+    }
+    return ok;
+}
+
 bool capture_check(const CaptureSettings& s, std::string& error)
 {
     bool folder = is_folder_output(s);
@@ -70,16 +97,6 @@ bool capture_check(const CaptureSettings& s, std::string& error)
         error = "--start (" + std::to_string(s.start) + ") must be before --end (" + std::to_string(s.end) + ")";
         return false;
     }
-    std::string dir = folder ? s.path : folder_of(s.path);
-    struct stat st;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = dir + ": no such folder";
-        return false;
-    }
-    if (access(dir.c_str(), W_OK) != 0) {
-        error = dir + ": cannot write into this folder";
-        return false;
-    }
     if (!folder && (OUTPUT_XRES % 2 || OUTPUT_YRES % 2)) {
         error = "a video needs an even width and height (H.264 in 4:2:0); --size " + std::to_string(OUTPUT_XRES) + "x" +
                 std::to_string(OUTPUT_YRES) + " is not";
@@ -87,6 +104,18 @@ bool capture_check(const CaptureSettings& s, std::string& error)
     }
     if (!folder && find_on_path("ffmpeg").empty()) {
         error = "ffmpeg is not installed (Debian package: ffmpeg); it is needed to write " + s.path;
+        return false;
+    }
+    // The folder comes last, so that a capture refused for another reason makes none.
+    std::string dir = folder ? s.path : folder_of(s.path);
+    struct stat st;
+    if (folder && !make_folders(dir, error)) return false;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = dir + ": no such folder";
+        return false;
+    }
+    if (access(dir.c_str(), W_OK) != 0) {
+        error = dir + ": cannot write into this folder";
         return false;
     }
     return true;
@@ -116,7 +145,7 @@ void capture_render_music(int start_ms, long frames, short* out)
     std::string why;
     openmpt_module* mod = music_load(why);
     if (!mod) {
-        std::fprintf(stderr, "quenvale: %s: %s; capturing without music\n", MUSIC_FILE, why.c_str());
+        std::fprintf(stderr, "quenvale: %s: %s; capturing without music\n", music_name().c_str(), why.c_str());
         return;
     }
     openmpt_module_ctl_set_integer(mod, "dither", 0);   // the default dither is random: captures would differ

@@ -26,7 +26,7 @@ bool capture_check(const CaptureSettings& s, std::string& error);
 int capture_frame_time(const CaptureSettings& s, long k);
 long capture_frame_sample(const CaptureSettings& s, long k);
 long capture_frame_count(const CaptureSettings& s);
-// Renders the music.xm of the working directory from start_ms: `frames` stereo
+// Renders the music (sound.h: --music, music.xm or the built-in module) from start_ms: `frames` stereo
 // samples at 48 kHz; silence (and one line on stderr) if the module cannot be read.
 void capture_render_music(int start_ms, long frames, short* out);
 // Frames [first, end) of chunk k (1-based) of n: the range's frame grid cut evenly.

@@ -2,6 +2,7 @@
 #include "shell/main.h"
 
 #include "demo/demo.h"
+#include "shell/build_info.h"
 #include "shell/capture.h"
 #include "shell/options.h"
 #include "shell/player.h"
@@ -34,6 +35,11 @@ int SDL_main(int argc, char** argv)
         std::fputs(options_help(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::printf("quenvale %s\n", QUENVALE_VERSION);
+        return 0;
+    }
+    music_choose(opt.music);
     // Captures and single frames are drawn at --size; the player's window takes
     // --size too, or the whole screen, and the presenter decides.
     view_set_output(opt.width, opt.height);

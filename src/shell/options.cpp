@@ -10,10 +10,12 @@
 const char* options_help()
 {
     return "usage: quenvale [options]\n"
-           "Plays the demo in a 640x480 window (or --size, --fullscreen) with music.xm from the working\n"
-           "directory.\n"
+           "Plays the demo in a 640x480 window (or --size, --fullscreen) with its music: the module\n"
+           "--music names, else music.xm when the working directory has one, else the module built\n"
+           "into the program.\n"
            "\n"
            "  --start MS           play from MS milliseconds into the demo\n"
+           "  --music FILE         play (and capture) the XM module FILE instead\n"
            "  --no-music           play without music\n"
            "  --frame MS --out F   render the frame shown at MS milliseconds to the PNG file F and exit\n"
            "  --capture FILE       render the demo offline with its music to FILE.mp4 or FILE.mkv\n"
@@ -35,6 +37,7 @@ const char* options_help()
            "  --paused             start held at --start; Space pauses and resumes\n"
            "  --shots DIR          where S saves the picture (default: the working directory)\n"
            "  --help               show this text\n"
+           "  --version            show the version\n"
            "\n"
            "Times run from 0 to 300000. Escape or closing the window ends the demo.\n"
            "\n"
@@ -111,6 +114,15 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
         const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!std::strcmp(a, "--help") || !std::strcmp(a, "-h")) {
             opt.help = true;
+        } else if (!std::strcmp(a, "--version")) {
+            opt.version = true;
+        } else if (!std::strcmp(a, "--music")) {
+            if (!next || !*next) {
+                error = "--music needs a module file";
+                return false;
+            }
+            opt.music = next;
+            i++;
         } else if (!std::strcmp(a, "--no-music")) {
             opt.no_music = true;
         } else if (!std::strcmp(a, "--frame")) {
@@ -185,6 +197,10 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             error = std::string("unknown option '") + a + "'";
             return false;
         }
+    }
+    if (opt.no_music && !opt.music.empty()) {
+        error = "--music and --no-music cannot be used together";
+        return false;
     }
     if (opt.frame >= 0 && opt.out.empty()) {
         error = "--frame needs --out FILE.png";

@@ -6,7 +6,9 @@
 
 struct Options {
     bool help = false;
+    bool version = false;    // --version: print "quenvale VERSION" and exit
     bool no_music = false;   // run as with musicflag other than 1
+    std::string music;       // --music FILE: the module to play instead of music.xm or the built-in one
     int frame = -1;          // --frame MS: render one frame to `out` and exit
     std::string out;         // --out FILE.png
     int start = 0;           // --start MS: play (or capture) from MS

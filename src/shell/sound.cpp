@@ -1,6 +1,8 @@
 // sound.cpp: the module player (libopenmpt) feeding SDL 1.2's audio thread.
 #include "shell/sound.h"
 
+#include "shell/build_info.h"
+
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
 
@@ -17,6 +19,7 @@
 
 static openmpt_module* player = nullptr;   // loaded module; read by the audio thread only while the device is open
 static bool device_open = false;           // SDL audio opened (paused until play)
+static std::string chosen;                 // the --music file, or "" for music.xm or the built-in module
 
 // Little-endian reads from a byte range whose bounds the caller has checked.
 static uint16_t le16(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
@@ -71,10 +74,10 @@ std::string xm_problem(const void* data, size_t size)
 }
 
 // Reads the whole file unless it is missing, not a plain file, empty or too large.
-static bool read_music(std::vector<unsigned char>& bytes, std::string& why)
+static bool read_music(const char* path, std::vector<unsigned char>& bytes, std::string& why)
 {
     // Non-blocking, so a named pipe nobody writes to is refused instead of waited on.
-    int fd = open(MUSIC_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = errno == ENOENT ? "not found" : std::strerror(errno);
         return false;
@@ -134,18 +137,45 @@ struct QuietStderr {
 
 static void no_music(const std::string& why)
 {
-    std::fprintf(stderr, "quenvale: %s: %s; playing without music\n", MUSIC_FILE, why.c_str());
+    std::fprintf(stderr, "quenvale: %s: %s; playing without music\n", music_name().c_str(), why.c_str());
+}
+
+void music_choose(const std::string& file)
+{
+    chosen = file;
+}
+
+// music.xm counts as there when its name is, even as a directory or a link to
+// nowhere: the user put it there, so it is the one that plays or is reported.
+static bool music_file_there()
+{
+    struct stat st;
+    return lstat(MUSIC_FILE, &st) == 0 || errno != ENOENT;
+}
+
+std::string music_name()
+{
+    if (!chosen.empty()) return chosen;
+    return music_file_there() ? MUSIC_FILE : "the built-in music";
 }
 
 openmpt_module* music_load(std::string& why)
 {
-    std::vector<unsigned char> bytes;
-    if (!read_music(bytes, why)) return nullptr;
-    why = xm_problem(bytes.data(), bytes.size());
+    std::vector<unsigned char> file;
+    const unsigned char* data;
+    size_t size;
+    if (!chosen.empty() || music_file_there()) {
+        if (!read_music(chosen.empty() ? MUSIC_FILE : chosen.c_str(), file, why)) return nullptr;
+        data = file.data();
+        size = file.size();
+    } else {
+        data = music_builtin(size);
+    }
+    why = xm_problem(data, size);
     if (!why.empty()) return nullptr;
     int error = 0;
     const char* message = nullptr;
-    openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+    openmpt_module* mod = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
                                                              openmpt_error_func_store, nullptr, &error, &message, nullptr);
     if (!mod) why = std::string("corrupt (") + (message && *message ? message : "the player cannot load it") + ")";
     openmpt_free_string(message);

@@ -1,4 +1,6 @@
-// sound.h: plays "music.xm" from the working directory, on its own thread.
+// sound.h: plays the music on its own thread: the module --music names, else
+// "music.xm" in the working directory when there is one, else the module built
+// into the program (data/music.xm at build time).
 //
 // init() loads the module and opens the audio device paused, play() starts it
 // and it runs with no per-frame servicing, release() stops it and frees
@@ -20,15 +22,20 @@ public:
     void release();               // closes the device, then frees the module
 };
 
-const char* const MUSIC_FILE = "music.xm";         // read from the working directory
+const char* const MUSIC_FILE = "music.xm";         // read from the working directory when it is there
 const long long MUSIC_MAX_BYTES = 64LL << 20;      // larger files are refused unread
 const int MUSIC_RATE = 44100;                      // output frames per second, stereo s16
 const int MUSIC_BUFFER_FRAMES = 1024;              // device buffer: about 23 ms at 44.1 kHz
 
 struct openmpt_module;
 
-// Loads music.xm from the working directory for playing once: null with the
-// reason in `why` if the file is missing, unusable or not a sound module.
+// Names the module file to play instead of music.xm or the built-in one; "" for those.
+void music_choose(const std::string& file);
+// The module music_load reads, as its messages name it: the --music file,
+// "music.xm", or "the built-in music".
+std::string music_name();
+// Loads the module music_name() says for playing once: null with the reason in
+// `why` if the file is missing, unusable or not a sound module.
 openmpt_module* music_load(std::string& why);
 // Places the module exactly start_ms in, as heard at `rate` frames per second.
 void music_seek(openmpt_module* mod, int start_ms, int rate);

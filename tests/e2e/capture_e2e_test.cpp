@@ -148,7 +148,6 @@ TEST(Capture, ErrorsStopBeforeRendering)
     } cases[] = {
         {{"--capture", dir + "x.avi"}, {}, "unknown output type"},
         {{"--capture", dir + "missing/x.mp4"}, {}, "no such folder"},
-        {{"--capture", dir + "missing/"}, {}, "no such folder"},
         {{"--capture", dir + "x.mp4"}, {"PATH=" + empty_path}, "ffmpeg is not installed (Debian package: ffmpeg)"},
         {{"--capture", dir, "--start", "5000", "--end", "5000"}, {}, "must be before --end"},
         {{"--capture", dir, "--fps", "241"}, {}, "--fps"},
@@ -160,6 +159,30 @@ TEST(Capture, ErrorsStopBeforeRendering)
         EXPECT_NE(r.status, 0) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// A folder capture makes its folder and the parents it lacks. One that cannot be
+// made (a file in the way, a name too long for the file system) is one line,
+// status 1, and the folders made on the way there are gone again.
+TEST(Capture, MakesMissingFoldersOrNone)
+{
+    std::string dir = make_temp_dir();
+    RunResult r = run_program({EXE, "--capture", dir + "a/b/c/", "--start", "1000", "--end", "1050", "--jobs", "1"}, 120,
+                              {}, dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(png_pixels(dir + "a/b/c/frame_000000.png").size(), 640u * 480 * 3) << "no first frame";
+    EXPECT_EQ(access((dir + "a/b/c/music.wav").c_str(), F_OK), 0) << "no music.wav";
+
+    std::ofstream(dir + "plain") << "a file";
+    const std::string too_long(300, 'n');
+    for (const std::string& target : {dir + "plain/sub/", dir + "plain/", dir + "new/deeper/" + too_long + "/"}) {
+        RunResult f = run_program({EXE, "--capture", target, "--start", "1000", "--end", "1050"}, 30, {}, dir);
+        EXPECT_EQ(f.status, 1) << target;
+        EXPECT_NE(f.err.find("cannot make this folder"), std::string::npos) << f.err;
+        EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << f.err;
+        EXPECT_EQ(slurp(dir + "plain"), "a file");
+        EXPECT_NE(access((dir + "new").c_str(), F_OK), 0) << target << ": left a folder behind";
     }
 }
 

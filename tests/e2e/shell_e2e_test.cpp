@@ -34,6 +34,7 @@ TEST(Shell, BadOptionsExitTwoWithOneLine)
     const std::vector<std::vector<std::string>> cases = {
         {"--frobnicate"}, {"--frame"},        {"--frame", "-5"},        {"--frame", "12x"},
         {"--frame", "300001"}, {"--start", "abc"}, {"--frame", "100"}, {"--out", "x.png"},
+        {"--music"},           {"--music", "x.xm", "--no-music"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> argv = {EXE};

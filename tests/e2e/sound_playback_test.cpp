@@ -1,6 +1,6 @@
 // The sound layer end to end: the real executable, run from a directory
 // holding music.xm, with SDL's disk audio driver standing in for a sound card.
-#include "e2e/music_render.h"
+#include "e2e/disk_audio.h"
 #include "support/process.h"
 
 #include <X11/keysym.h>
@@ -21,123 +21,20 @@
 
 namespace {
 
-const int BUFFER_MS = 23;   // 1024 frames at 44.1 kHz: the disk driver then writes in real time
-
-// A fresh directory under the system temp dir, removed with its files.
-struct TempDir {
-    std::string path;
-    TempDir()
-    {
-        char pattern[] = "/tmp/quenvale-sound-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string file(const char* name) const { return path + "/" + name; }
-};
-
-void write_file(const std::string& path, const std::vector<char>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), (std::streamsize)bytes.size());
-}
-
-struct DemoRun {
-    int status = -1;   // exit status, or 128 + signal when the shell reports one
-    std::string err;   // everything written to stderr
-};
-
-// Runs the demo in `dir` with extra environment and arguments. `done` is
-// polled every 50 ms; once it holds (or after `limit_s`) the demo gets SIGTERM.
-template <class Done>
-DemoRun run_demo(const TempDir& dir, const std::vector<std::string>& env, const std::vector<std::string>& args, Done done, double limit_s = 60)
-{
-    std::string err_path = dir.file("stderr.txt");
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.path.c_str()) != 0) _exit(126);
-        for (const std::string& e : env) putenv(strdup(e.c_str()));
-        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 2);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        std::vector<char*> argv{(char*)QUENVALE_EXE};
-        for (const std::string& a : args) argv.push_back((char*)a.c_str());
-        argv.push_back(nullptr);
-        execv(QUENVALE_EXE, argv.data());
-        _exit(127);
-    }
-    DemoRun run;
-    auto start = std::chrono::steady_clock::now();
-    bool signalled = false;
-    int wstatus = 0;
-    for (;;) {
-        if (waitpid(pid, &wstatus, WNOHANG) == pid) break;
-        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!signalled && (done() || elapsed > limit_s)) {
-            kill(pid, SIGTERM);
-            signalled = true;
-        }
-        if (elapsed > limit_s + 20) kill(pid, SIGKILL);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    std::vector<char> err = read_bytes(err_path);
-    run.err.assign(err.begin(), err.end());
-    return run;
-}
-
-std::vector<std::string> disk_audio(const TempDir& dir)
-{
-    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + dir.file("audio.raw"), "SDL_DISKAUDIODELAY=" + std::to_string(BUFFER_MS)};
-}
-
-// Frames of interleaved stereo s16 before the first one that is not silent.
-size_t leading_silence(const std::vector<int16_t>& pcm)
-{
-    size_t i = 0;
-    while (i < pcm.size() && std::abs(pcm[i]) < 4) i++;
-    return i / 2;
-}
-
-std::vector<int16_t> read_pcm(const std::string& path)
-{
-    std::vector<char> bytes = read_bytes(path);
-    std::vector<int16_t> pcm(bytes.size() / 2);
-    std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
-    return pcm;
-}
-
-// Best normalised correlation of `got` against `want` over `frames`, both
-// taken from their first sound, with `got` shifted by up to `reach` frames.
-double best_correlation(const std::vector<int16_t>& got, const std::vector<int16_t>& want, size_t frames, size_t reach)
-{
-    size_t g0 = leading_silence(got), w0 = leading_silence(want);
-    double best = -1;
-    for (size_t shift = 0; shift <= 2 * reach; shift++) {
-        if (g0 + shift < reach) continue;
-        size_t g = g0 + shift - reach;
-        if ((g + frames) * 2 > got.size() || (w0 + frames) * 2 > want.size()) continue;
-        double gw = 0, gg = 0, ww = 0;
-        for (size_t i = 0; i < 2 * frames; i++) {
-            double a = got[2 * g + i], b = want[2 * w0 + i];
-            gw += a * b, gg += a * a, ww += b * b;
-        }
-        if (gg > 0 && ww > 0) best = std::fmax(best, gw / std::sqrt(gg * ww));
-    }
-    return best;
-}
-
 // The device output matches libopenmpt's own render of the module from
 // where --start puts it: the music plays from that point when the clock starts.
+// From a folder without music.xm the module built into the program plays.
 TEST(SoundPlayback, DeviceOutputIsTheModuleFromTheStartPosition)
 {
     LoadedModule module(read_bytes(music_path()));
     ASSERT_NE(module.mod, nullptr);
     const double seconds = 2.5;
     // 17040 lies 40 ms into a row: the layer must not start at the row.
-    for (int start_ms : {0, 17040}) {
+    for (int start_ms : {0, 17040, -17040}) {
+        bool builtin = start_ms < 0;
+        start_ms = std::abs(start_ms);
         TempDir dir;
-        write_file(dir.file("music.xm"), read_bytes(music_path()));
+        if (!builtin) write_file(dir.file("music.xm"), read_bytes(music_path()));
         std::string audio = dir.file("audio.raw");
         auto enough = [&] {
             struct stat st;
@@ -155,7 +52,8 @@ TEST(SoundPlayback, DeviceOutputIsTheModuleFromTheStartPosition)
         std::vector<int16_t> got = read_pcm(audio);
         std::vector<int16_t> want = render_s16(module.mod, start_ms / 1000.0, seconds + 1);
         double c = best_correlation(got, want, (size_t)(seconds * 44100), 64);
-        EXPECT_GT(c, 0.95) << "start " << start_ms << " ms: output does not follow the module";
+        EXPECT_GT(c, 0.95) << "start " << start_ms << " ms" << (builtin ? ", built-in module" : "")
+                           << ": output does not follow the module";
     }
 }
 
@@ -193,7 +91,9 @@ TEST(SoundPlayback, AfterASeekTheMusicGoesOnFromTheNewTime)
 }
 
 // Each unusable file, and a missing audio device, costs one line on stderr;
-// the picture runs on to the end of the timeline and the demo exits 0.
+// the picture runs on to the end of the timeline and the demo exits 0. Cases
+// named "music_..." give the file with --music, beside a good music.xm that
+// must not stand in for it.
 struct BadInput {
     const char* name;
     const char* reason;   // what the line must say
@@ -212,7 +112,12 @@ TEST_P(SoundBadInput, RunsSilentlyToTheEndWithOneLine)
     std::vector<char> good = read_bytes(music_path());
     ASSERT_FALSE(good.empty());
     TempDir dir;
-    std::string path = dir.file("music.xm");
+    bool option = name.rfind("music_", 0) == 0;
+    std::string path = dir.file(option ? "other.xm" : "music.xm");
+    if (option) {
+        write_file(dir.file("music.xm"), good);
+        name = name.substr(6);
+    }
     if (name == "empty") write_file(path, {});
     if (name == "truncated") write_file(path, std::vector<char>(good.begin(), good.begin() + good.size() / 2));
     if (name == "not_a_module") write_file(path, std::vector<char>(2000, 'x'));
@@ -224,7 +129,9 @@ TEST_P(SoundBadInput, RunsSilentlyToTheEndWithOneLine)
     std::vector<std::string> env = disk_audio(dir);
     env[0] = std::string("SDL_AUDIODRIVER=") + c.driver;
     // 1.2 s before the end of the run: the loop finishes on its own.
-    DemoRun run = run_demo(dir, env, {"--start", "298800"}, [] { return false; }, 60);
+    std::vector<std::string> args = {"--start", "298800"};
+    if (option) args.insert(args.end(), {"--music", "other.xm"});
+    DemoRun run = run_demo(dir, env, args, [] { return false; }, 60);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.rfind("quenvale: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
@@ -233,11 +140,13 @@ TEST_P(SoundBadInput, RunsSilentlyToTheEndWithOneLine)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundBadInput,
     testing::Values(
-        BadInput{"missing", "music.xm: not found; playing without music", "disk"},
         BadInput{"empty", "music.xm: empty file; playing without music", "disk"},
         BadInput{"truncated", "music.xm: truncated (", "disk"},
         BadInput{"not_a_module", "music.xm: not an XM module; playing without music", "disk"},
         BadInput{"over_64_MiB", "music.xm: too large (", "disk"},
+        BadInput{"music_missing", "other.xm: not found; playing without music", "disk"},
+        BadInput{"music_truncated", "other.xm: truncated (", "disk"},
+        BadInput{"music_not_a_module", "other.xm: not an XM module; playing without music", "disk"},
         BadInput{"no_such_audio_driver", "no audio device (", "no-such-driver"},
         // What a machine without a sound card does by default; ALSA's own complaints must not show.
         BadInput{"no_sound_card", "no audio device (", "alsa"}),
