@@ -32,9 +32,10 @@ size_t leading_silence(const std::vector<int16_t>& pcm)
 
 // Normalised correlation of `frames` stereo frames of a from frame ia and b from
 // frame ib, best over shifts of a by up to `reach` frames either way; -2 when a
-// range runs off the end.
+// range runs off the end. `shift`, when given, gets the best shift (a's frame
+// minus ia).
 double correlation(const std::vector<int16_t>& a, size_t ia, const std::vector<int16_t>& b, size_t ib, size_t frames,
-                   size_t reach)
+                   size_t reach, long* shift = nullptr)
 {
     double best = -2;
     for (size_t s = 0; s <= 2 * reach; s++) {
@@ -43,7 +44,10 @@ double correlation(const std::vector<int16_t>& a, size_t ia, const std::vector<i
         const int16_t* y = &b[2 * ib];
         double xy = 0, xx = 0, yy = 0;
         for (size_t i = 0; i < 2 * frames; i++) xy += (double)x[i] * y[i], xx += (double)x[i] * x[i], yy += (double)y[i] * y[i];
-        if (xx > 0 && yy > 0) best = std::max(best, xy / std::sqrt(xx * yy));
+        if (xx > 0 && yy > 0 && xy / std::sqrt(xx * yy) > best) {
+            best = xy / std::sqrt(xx * yy);
+            if (shift) *shift = (long)s - (long)reach;
+        }
     }
     return best;
 }
@@ -101,14 +105,22 @@ TEST(FullRun, PlaysFiveMinutesWithTheWholeModuleAndEndsOnItsOwn)
     double written = (got.size() / 2 - g0 + w0) / RATE;
     std::printf("full run: module %.2f s, written from the first note %.2f s\n", module_frames / RATE, written);
     EXPECT_GE(written, module_frames / RATE - 0.05) << "the music stopped before the module's end";
+    // The first sound above the threshold only places the streams roughly: the
+    // opening fades in, and the device's dithered samples cross it some frames
+    // apart from the reference's. The exact offset comes from the big bang (20 s),
+    // where the music is dense, searched 0.1 s either way.
+    long shift = 0;
+    const size_t dense = (size_t)(20 * RATE);
+    ASSERT_GT(correlation(got, g0 + dense - w0, want, dense, (size_t)(RATE / 2), (size_t)(RATE / 10), &shift), 0.98);
+    const size_t g = (size_t)((long)g0 + shift);
     for (double at : {1.0, 30.0, 75.0, 120.0, 165.0, 210.0, 255.0, module_frames / RATE - 2.5}) {
         size_t iw = (size_t)(at * RATE);
-        double c1 = correlation(got, g0 + iw - w0, want, iw, (size_t)RATE, 32);
+        double c1 = correlation(got, g + iw - w0, want, iw, (size_t)RATE, 32);
         EXPECT_GT(c1, 0.98) << "at " << at << " s of the module";
     }
     // Played once: silence after the module's end, whatever the device wrote next.
     double tail = 0;
-    size_t end = g0 + module_frames - w0;
+    size_t end = g + module_frames - w0;
     for (size_t i = 2 * end; i < got.size(); i++) tail = std::max(tail, (double)std::abs(got[i]));
     EXPECT_LT(tail, 4) << "sound after the module's end";
 }
