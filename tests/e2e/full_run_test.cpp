@@ -1,5 +1,6 @@
 // The whole run as a user starts it: from data/ with music.xm, under the display
 // server, with SDL's disk audio driver writing the sound in real time.
+#include "e2e/disk_audio.h"
 #include "e2e/music_render.h"
 #include "support/process.h"
 #include "support/trace.h"
@@ -13,22 +14,6 @@
 namespace {
 
 const double RATE = 44100;
-
-std::vector<int16_t> read_pcm(const std::string& path)
-{
-    std::vector<char> bytes = read_bytes(path);
-    std::vector<int16_t> pcm(bytes.size() / 2);
-    std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
-    return pcm;
-}
-
-// Stereo frames before the first one that is not silent.
-size_t leading_silence(const std::vector<int16_t>& pcm)
-{
-    size_t i = 0;
-    while (i < pcm.size() && std::abs(pcm[i]) < 4) i++;
-    return i / 2;
-}
 
 // Normalised correlation of `frames` stereo frames of a from frame ia and b from
 // frame ib, best over shifts of a by up to `reach` frames either way; -2 when a
