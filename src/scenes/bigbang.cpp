@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 Vector* bigbang_start = nullptr;
@@ -27,6 +28,17 @@ void bigbang_init()
         float radius = (float)((double)(float)(25.0 * randFloat()) + 10.0);
         bigbang_end[i] = sphereCoord(radius, polar, azimuth);
     }
+}
+
+// Blending into 8-bit colour rounds a fragment's share away below half a level.
+// Mesa's smoothed points scale a fragment's alpha by up to r²/(2r − 1) at a point's
+// centre (r its radius in pixels, at least 1), other renderers by at most 1. The
+// burst's first half second (at 640×480) is drawn this faintly: 30000 points that
+// leave the white as it was, at the cost of the scene's heaviest frames.
+bool bigbang_points_leave_no_trace(float alpha, float size)
+{
+    const double r = std::max(1.0, 0.5 * size);
+    return alpha * 255.0 * (r * r / (2.0 * r - 1.0)) < 0.45;   // 0.5 less a margin
 }
 
 void bigbang(float t)
@@ -50,8 +62,10 @@ void bigbang(float t)
     glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0, 0, 0, alpha);
-    point_size((float)(2.5 + 1.5 * (float)std::sin((double)PI * p)));   // 4 at p = 0.5
+    const float size = (float)(2.5 + 1.5 * (float)std::sin((double)PI * p));   // 4 at p = 0.5
+    point_size(size);
 
+    if (bigbang_points_leave_no_trace(alpha, size * pixel_scale())) return;
     glBegin(GL_POINTS);
     for (int i = 0; i < BIGBANG_POINTS; i++) {
         Vector v = lerpVector(bigbang_start[i], bigbang_end[i], p);

@@ -10,3 +10,6 @@ extern Vector* bigbang_end;     // end position of each point, on a shell of rad
 void bigbang_init();            // 3 random draws per point, no reseed
 void bigbang(float t);          // one frame at progress t in [0, 1]
 void bigbang_free();
+// Whether smoothed black points of this alpha and size (in pixels) change no pixel;
+// a frame that draws such points draws none.
+bool bigbang_points_leave_no_trace(float alpha, float size);

@@ -122,3 +122,52 @@ TEST(BigbangTest, FirstFrameShowsNothing)
     auto rgb = gl_pixels();
     EXPECT_EQ(*std::min_element(rgb.begin(), rgb.end()), 255);
 }
+
+// The frames skipped as too faint to show are those whose points, drawn, would change
+// no pixel; a little fainter than where a point starts to show. Thousands of points
+// on one spot, at a pixel's centre (where a smoothed point weighs most) and off it.
+TEST(BigbangTest, PointsCalledTraceless_LeaveNoTraceAndTheBoundIsTight)
+{
+    gl_context();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, 640, 0, 480, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    const float sizes[] = {1.5f, 2.5f, 4, 9};   // 9: the middle of the burst at 1920x1440
+    for (float size : sizes) {
+        float alpha = 0.01f;   // the largest alpha called traceless, to 0.1%
+        for (float step = 0.005f; step > 1e-7f; step /= 2)
+            if (!bigbang_points_leave_no_trace(alpha, size)) alpha -= step;
+            else if (bigbang_points_leave_no_trace(alpha + step, size)) alpha += step;
+        ASSERT_TRUE(bigbang_points_leave_no_trace(alpha, size)) << size;
+        ASSERT_FALSE(bigbang_points_leave_no_trace(alpha * 1.001f, size)) << size;
+        struct Case {
+            float alpha;
+            bool shows;
+        } cases[] = {{alpha, false}, {alpha * 1.25f, true}};
+        for (const Case& c : cases) {
+            glClearColor(1, 1, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glPointSize(size);
+            glColor4f(0, 0, 0, c.alpha);
+            glBegin(GL_POINTS);
+            for (int i = 0; i < 3000; i++) glVertex2f(100.5f, 100.5f);
+            for (int i = 0; i < 3000; i++) glVertex2f(300.3f + 0.0001f * i, 200.8f - 0.0002f * i);
+            glEnd();
+            auto rgb = gl_pixels();
+            int lightest = *std::min_element(rgb.begin(), rgb.end());
+            EXPECT_EQ(lightest < 255, c.shows) << "size " << size << " alpha " << c.alpha << ": darkest " << lightest;
+        }
+    }
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
