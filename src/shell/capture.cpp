@@ -59,11 +59,10 @@ static std::string find_on_path(const char* name)
     return "";
 }
 
-// Makes the folder `dir` and whichever of its parents are missing. When one
-// cannot be made, removes those it made and gives the reason.
-static bool make_folders(const std::string& dir, std::string& error)
+// Makes the folder `dir` and whichever of its parents are missing, noting them in
+// `made`. When one cannot be made, removes those it made and gives the reason.
+static bool make_folders(const std::string& dir, std::vector<std::string>& made, std::string& error)
 {
-    std::vector<std::string> made;
     size_t end = 0;
     bool ok = true;
     while (ok && end != std::string::npos) {
@@ -82,11 +81,17 @@ static bool make_folders(const std::string& dir, std::string& error)
     if (!ok) {
         error = dir + ": cannot make this folder (" + std::strerror(errno) + ")";
         for (auto f = made.rbegin(); f != made.rend(); ++f) rmdir(f->c_str());
+        made.clear();
     }
     return ok;
 }
 
-bool capture_check(const CaptureSettings& s, std::string& error)
+void capture_unmake_folders(const CaptureSettings& s)
+{
+    for (auto f = s.made.rbegin(); f != s.made.rend(); ++f) rmdir(f->c_str());   // fails on a folder not empty
+}
+
+bool capture_check(CaptureSettings& s, std::string& error)
 {
     bool folder = is_folder_output(s);
     if (!folder && !ends_with(s.path, ".mp4") && !ends_with(s.path, ".mkv")) {
@@ -109,7 +114,7 @@ bool capture_check(const CaptureSettings& s, std::string& error)
     // The folder comes last, so that a capture refused for another reason makes none.
     std::string dir = folder ? s.path : folder_of(s.path);
     struct stat st;
-    if (folder && !make_folders(dir, error)) return false;
+    if (folder && !make_folders(dir, s.made, error)) return false;
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         error = dir + ": no such folder";
         return false;

@@ -15,13 +15,18 @@ struct CaptureSettings {
     int end = 300000;   // ms, frames strictly before it
     int chunk = 0;      // this process renders chunk `chunk` of `chunks` (1-based); 0: the whole range
     int chunks = 1;
+    std::vector<std::string> made;   // folders capture_check made for FOLDER/, outermost first
 };
 
 const int CAPTURE_RATE = 48000;   // audio samples per second
 
 // Checks what can be checked before anything is drawn (extension, folder,
-// ffmpeg, times); false with a one-line reason.
-bool capture_check(const CaptureSettings& s, std::string& error);
+// ffmpeg, times); false with a one-line reason. Makes a missing FOLDER/ and its
+// missing parents last, and notes them in s.made.
+bool capture_check(CaptureSettings& s, std::string& error);
+// Removes again the folders capture_check made, those still empty: for a capture
+// that fails before it draws (no window, say).
+void capture_unmake_folders(const CaptureSettings& s);
 // Time of frame k and the first audio sample of frame k.
 int capture_frame_time(const CaptureSettings& s, long k);
 long capture_frame_sample(const CaptureSettings& s, long k);

@@ -61,7 +61,9 @@ int SDL_main(int argc, char** argv)
     int jobs = opt.jobs ? opt.jobs : (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     if (!opt.capture.empty() && !opt.chunk && jobs > 1) {
         stop_signals_install();
-        return capture_parallel(capture, jobs, {"--size", std::to_string(opt.width) + "x" + std::to_string(opt.height)});
+        int status = capture_parallel(capture, jobs, {"--size", std::to_string(opt.width) + "x" + std::to_string(opt.height)});
+        if (status != 0) capture_unmake_folders(capture);
+        return status;
     }
     // Single frames and captures take no live audio; a capture renders the music itself.
     if (opt.no_music || opt.frame >= 0 || !opt.capture.empty()) musicflag = 0;
@@ -74,6 +76,7 @@ int SDL_main(int argc, char** argv)
     mode.vsync = opt.vsync;
     if (!win.create(mode)) {
         std::fprintf(stderr, "quenvale: cannot open a %dx%d OpenGL window: %s\n", opt.width, opt.height, window_error());
+        capture_unmake_folders(capture);
         return 1;
     }
     GLint largest[2] = {0, 0};
@@ -81,6 +84,7 @@ int SDL_main(int argc, char** argv)
     if (win.width() > largest[0] || win.height() > largest[1]) {
         std::fprintf(stderr, "quenvale: --size: %dx%d is larger than this OpenGL allows (%dx%d)\n", win.width(),
                      win.height(), largest[0], largest[1]);
+        capture_unmake_folders(capture);
         return 2;
     }
     stop_signals_install();

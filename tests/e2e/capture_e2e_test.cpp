@@ -175,7 +175,8 @@ TEST(Capture, ErrorsStopBeforeRendering)
 
 // A folder capture makes its folder and the parents it lacks. One that cannot be
 // made (a file in the way, a name too long for the file system) is one line,
-// status 1, and the folders made on the way there are gone again.
+// status 1, and the folders made on the way there are gone again; so are those
+// made for a capture that then finds no window to draw in.
 TEST(Capture, MakesMissingFoldersOrNone)
 {
     std::string dir = make_temp_dir();
@@ -194,6 +195,13 @@ TEST(Capture, MakesMissingFoldersOrNone)
         EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << f.err;
         EXPECT_EQ(slurp(dir + "plain"), "a file");
         EXPECT_NE(access((dir + "new").c_str(), F_OK), 0) << target << ": left a folder behind";
+    }
+    for (const char* jobs : {"1", "2"}) {
+        RunResult f = run_program({EXE, "--capture", dir + "new/deeper/", "--start", "1000", "--end", "1050", "--jobs", jobs},
+                                  60, {"DISPLAY=:87"}, dir);
+        EXPECT_EQ(f.status, 1) << jobs << " jobs: " << f.err;
+        EXPECT_NE(f.err.find("cannot open"), std::string::npos) << f.err;
+        EXPECT_NE(access((dir + "new").c_str(), F_OK), 0) << jobs << " jobs, no window: left a folder behind";
     }
 }
 
