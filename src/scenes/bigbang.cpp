@@ -65,9 +65,11 @@ void bigbang(float t)
     const float size = (float)(2.5 + 1.5 * (float)std::sin((double)PI * p));   // 4 at p = 0.5
     point_size(size);
 
-    if (bigbang_points_leave_no_trace(alpha, size * pixel_scale())) return;
+    // Too faint to show, the first point alone still has the renderer compile what
+    // the points need, here and not in the first frame that shows them.
+    const int count = bigbang_points_leave_no_trace(alpha, size * pixel_scale()) ? 1 : BIGBANG_POINTS;
     glBegin(GL_POINTS);
-    for (int i = 0; i < BIGBANG_POINTS; i++) {
+    for (int i = 0; i < count; i++) {
         Vector v = lerpVector(bigbang_start[i], bigbang_end[i], p);
         glVertex3f(v.x, v.y, v.z);
     }
