@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 void antiRotate(Vector* first, Vector* second, Vector* third)
@@ -79,4 +80,16 @@ void monoliitti(Vector base, float alpha, float size)
         for (int c = 0; c < 4; c++) glVertex3fv(&p[faces[f][c]].x);
     }
     glEnd();
+}
+
+void draw_smoothed(GLenum mode, int first, int count)
+{
+    if (mode == GL_LINE_STRIP) {
+        // Each piece starts on the vertex the one before ended on.
+        for (int at = 0; at + 1 < count; at += SMOOTH_DRAW_VERTICES - 1)
+            glDrawArrays(mode, first + at, std::min(SMOOTH_DRAW_VERTICES, count - at));
+        return;
+    }
+    for (int at = 0; at < count; at += SMOOTH_DRAW_VERTICES)
+        glDrawArrays(mode, first + at, std::min(SMOOTH_DRAW_VERTICES, count - at));
 }

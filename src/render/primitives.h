@@ -25,3 +25,13 @@ void filledcircle(Vector& centre, float radius);
 void circle(Vector& centre, float radius);
 // A flat-shaded grey box 0.4 × 0.9 × 0.1 of size, its bottom centred on base.
 void monoliitti(Vector base, float alpha, float size);
+
+// Many smoothed points or lines from the enabled arrays: vertices [first, first +
+// count) as GL_POINTS, GL_LINES or GL_LINE_STRIP, the same primitives in the same
+// order as one glDrawArrays, in draws of at most SMOOTH_DRAW_VERTICES. Mesa's
+// anti-aliasing stages hand on about 21 points or lines at a time, and each time
+// walk every vertex of the draw they are in (up to 1024): in draws of 256 the walks
+// are a quarter as long, which saves more than the extra draws cost (30000 big bang
+// points: 6.7 to 5.0 ms of the drawing thread).
+const int SMOOTH_DRAW_VERTICES = 256;
+void draw_smoothed(GLenum mode, int first, int count);

@@ -4,6 +4,7 @@
 
 #include "math/matikka.h"
 #include "math/stuff.h"
+#include "render/primitives.h"
 #include "render/view.h"
 
 #include <GL/gl.h>
@@ -68,12 +69,12 @@ void bigbang(float t)
     // Too faint to show, the first point alone still has the renderer compile what
     // the points need, here and not in the first frame that shows them.
     const int count = bigbang_points_leave_no_trace(alpha, size * pixel_scale()) ? 1 : BIGBANG_POINTS;
-    glBegin(GL_POINTS);
-    for (int i = 0; i < count; i++) {
-        Vector v = lerpVector(bigbang_start[i], bigbang_end[i], p);
-        glVertex3f(v.x, v.y, v.z);
-    }
-    glEnd();
+    static Vector at[BIGBANG_POINTS];
+    for (int i = 0; i < count; i++) at[i] = lerpVector(bigbang_start[i], bigbang_end[i], p);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vector), at);
+    draw_smoothed(GL_POINTS, 0, count);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void bigbang_free()

@@ -309,7 +309,7 @@ void evoluutio(float t)
     for (int v = 0; v < STRIP_VERTICES; v++) stripcol[4 * v + 3] = F * stripalpha[v];
     glVertexPointer(3, GL_FLOAT, sizeof(Vector), strippos);
     glColorPointer(4, GL_FLOAT, 0, stripcol);
-    glDrawArrays(GL_LINE_STRIP, 0, STRIP_VERTICES);
+    draw_smoothed(GL_LINE_STRIP, 0, STRIP_VERTICES);
     glColor4fv(&stripcol[4 * (STRIP_VERTICES - 1)]);
 
     if (A > 0) {
@@ -340,7 +340,7 @@ void evoluutio(float t)
         }
         glVertexPointer(3, GL_FLOAT, sizeof(Vector), windpos);
         glColorPointer(4, GL_FLOAT, 0, windcol);
-        glDrawArrays(GL_LINES, 0, 2 * windjob.drawn);
+        draw_smoothed(GL_LINES, 0, 2 * windjob.drawn);
         const Vector& last = tuuli[EVO_STREAKS - 1].color;
         glColor4f(last.x, last.y, last.z, windjob.lastalpha);   // the current colour a frame leaves
     }
@@ -355,7 +355,7 @@ void evoluutio(float t)
         for (int q = 0; q < shown; q++) berrycol[4 * q + 3] = (float)((double)M * marjaalpha[q] * 0.6 * F);
         glVertexPointer(3, GL_FLOAT, sizeof(Vector), marjapos);
         glColorPointer(4, GL_FLOAT, 0, berrycol);
-        glDrawArrays(GL_POINTS, 0, shown);
+        draw_smoothed(GL_POINTS, 0, shown);
         if (shown > 0) glColor4fv(&berrycol[4 * (shown - 1)]);
     }
 

@@ -6,6 +6,7 @@
 #include "math/stuff.h"
 #include "render/captions.h"
 #include "render/font.h"
+#include "render/primitives.h"
 #include "render/view.h"
 
 #include <GL/gl.h>
@@ -96,14 +97,24 @@ void galaksi(float t)
     }
 
     point_size(3.0f);
-    glBegin(GL_POINTS);
+    static float starcolours[4 * GALAKSI_STARS];
     for (int i = 0; i < cf; i++) {
         // A twinkle wave runs along the index.
         double twinkle = 0.4 * std::sin(27.0 * T + 70.0 * i / GALAKSI_STARS) + 0.8;
-        glColor4f(1.0f, 1.0f, 1.0f, (float)(twinkle * (0.4 * s)));
-        glVertex3f(stars[i].x, stars[i].y, stars[i].z);
+        float* c = &starcolours[4 * i];
+        c[0] = c[1] = c[2] = 1.0f;
+        c[3] = (float)(twinkle * (0.4 * s));
     }
-    glEnd();
+    if (cf > 0) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vector), stars);
+        glColorPointer(4, GL_FLOAT, 0, starcolours);
+        draw_smoothed(GL_POINTS, 0, cf);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glColor4fv(&starcolours[4 * (cf - 1)]);   // the colour the last star's glColor would leave
+    }
 
     point_size(5.0f);
     glBegin(GL_POINTS);
