@@ -197,3 +197,43 @@ TEST(PrimitivesTest, MonolithFacesHaveTheirGreysAndProportions)
     EXPECT_FLOAT_EQ(colour[0], 0.2f);
     EXPECT_FLOAT_EQ(colour[3], 0.7f);
 }
+
+// In pieces or in one draw, the same points, segments and strip segments in the same
+// order: a strip's pieces share their end vertices, and no piece splits a line.
+TEST(PrimitivesTest, DrawSmoothedSendsWhatOneDrawSends)
+{
+    gl_context();
+    std::vector<Vector> spiral(1000);
+    for (size_t k = 0; k < spiral.size(); k++)
+        spiral[k] = Vector((float)(0.9 * k / 1000 * std::cos(0.05 * k)), (float)(0.9 * k / 1000 * std::sin(0.05 * k)), 0);
+    struct Case {
+        GLenum mode;
+        int first, count;
+    } cases[] = {
+        {GL_LINE_STRIP, 0, 1000}, {GL_LINE_STRIP, 3, SMOOTH_DRAW_VERTICES}, {GL_LINE_STRIP, 0, SMOOTH_DRAW_VERTICES + 1},
+        {GL_LINE_STRIP, 7, 2},    {GL_LINES, 0, 1000},                     {GL_LINES, 2, 2 * SMOOTH_DRAW_VERTICES + 2},
+        {GL_POINTS, 1, 777},
+    };
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(-2, 2, -2, 2, -2, 2);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vector), spiral.data());
+    for (const Case& c : cases) {
+        auto one = capture_feedback([&] { glDrawArrays(c.mode, c.first, c.count); });
+        auto pieces = capture_feedback([&] { draw_smoothed(c.mode, c.first, c.count); });
+        ASSERT_EQ(one.size(), (size_t)(c.mode == GL_LINE_STRIP ? c.count - 1 : c.mode == GL_LINES ? c.count / 2 : c.count));
+        ASSERT_EQ(pieces.size(), one.size()) << c.mode << " " << c.count;
+        for (size_t i = 0; i < one.size(); i++) {
+            EXPECT_EQ(pieces[i].kind, one[i].kind);
+            EXPECT_EQ(pieces[i].xyz, one[i].xyz) << c.mode << " " << c.count << ": primitive " << i;
+        }
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
