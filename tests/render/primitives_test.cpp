@@ -23,9 +23,8 @@ struct Primitive {
     std::vector<Vertex> v;
 };
 
-// Runs draw() in feedback mode with an orthographic frame from -2 to 2 on every axis
-// and maps the window coordinates back to object coordinates.
-std::vector<Primitive> capture(const std::function<void()>& draw)
+// Runs draw() in feedback mode with an orthographic frame from -2 to 2 on every axis.
+std::vector<FeedbackPrimitive> feedback_in_ortho(const std::function<void()>& draw)
 {
     gl_context();
     glMatrixMode(GL_PROJECTION);
@@ -38,6 +37,13 @@ std::vector<Primitive> capture(const std::function<void()>& draw)
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
+    return fed;
+}
+
+// The same, with the window coordinates mapped back to object coordinates.
+std::vector<Primitive> capture(const std::function<void()>& draw)
+{
+    std::vector<FeedbackPrimitive> fed = feedback_in_ortho(draw);
     EXPECT_FALSE(fed.empty());
 
     std::vector<Primitive> out;
@@ -214,17 +220,11 @@ TEST(PrimitivesTest, DrawSmoothedSendsWhatOneDrawSends)
         {GL_LINE_STRIP, 7, 2},    {GL_LINES, 0, 1000},                     {GL_LINES, 2, 2 * SMOOTH_DRAW_VERTICES + 2},
         {GL_POINTS, 1, 777},
     };
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-2, 2, -2, 2, -2, 2);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, sizeof(Vector), spiral.data());
     for (const Case& c : cases) {
-        auto one = capture_feedback([&] { glDrawArrays(c.mode, c.first, c.count); });
-        auto pieces = capture_feedback([&] { draw_smoothed(c.mode, c.first, c.count); });
+        auto one = feedback_in_ortho([&] { glDrawArrays(c.mode, c.first, c.count); });
+        auto pieces = feedback_in_ortho([&] { draw_smoothed(c.mode, c.first, c.count); });
         ASSERT_EQ(one.size(), (size_t)(c.mode == GL_LINE_STRIP ? c.count - 1 : c.mode == GL_LINES ? c.count / 2 : c.count));
         ASSERT_EQ(pieces.size(), one.size()) << c.mode << " " << c.count;
         for (size_t i = 0; i < one.size(); i++) {
@@ -233,7 +233,4 @@ TEST(PrimitivesTest, DrawSmoothedSendsWhatOneDrawSends)
         }
     }
     glDisableClientState(GL_VERTEX_ARRAY);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
 }
