@@ -38,8 +38,11 @@ const char* const greetings[GREETING_SLOTS] = {
     "",
 };
 
+static float starcolours[4 * GALAKSI_STARS];   // faint stars: white, alpha per frame
+
 void galaksi_init()
 {
+    for (int i = 0; i < GALAKSI_STARS; i++) starcolours[4 * i] = starcolours[4 * i + 1] = starcolours[4 * i + 2] = 1.0f;
     stars = new Vector[GALAKSI_STARS];
     stars2 = new Vector[GALAKSI_STARS2];
     colors = new Vector[GALAKSI_STARS2];
@@ -97,13 +100,10 @@ void galaksi(float t)
     }
 
     point_size(3.0f);
-    static float starcolours[4 * GALAKSI_STARS];
     for (int i = 0; i < cf; i++) {
         // A twinkle wave runs along the index.
         double twinkle = 0.4 * std::sin(27.0 * T + 70.0 * i / GALAKSI_STARS) + 0.8;
-        float* c = &starcolours[4 * i];
-        c[0] = c[1] = c[2] = 1.0f;
-        c[3] = (float)(twinkle * (0.4 * s));
+        starcolours[4 * i + 3] = (float)(twinkle * (0.4 * s));
     }
     if (cf > 0) {
         glEnableClientState(GL_VERTEX_ARRAY);
