@@ -1,0 +1,1020 @@
+// cpu_raster.cpp: the CPU backend's rasteriser: triangle set-up (clipping, window
+// coordinates in fixed point, attribute planes) and drawing by rows.
+//
+// Notes
+// - Window positions are snapped to 1/256 pixel (8 fraction bits) and kept in
+//   int64. The guard band keeps every window coordinate within ±2^19 pixels, so
+//   positions need 28 bits and every edge product fits in 59.
+// - Clipping is in double, new vertices interpolated from the inside end. An
+//   edge whose two ends both lie beyond about 1e15 in clip coordinates cannot be
+//   placed on the guard band exactly (the difference of such values has no
+//   digits left at the band's scale): it is drawn bounded, not exactly.
+// - Fill rule: pixel centres at (i + 0.5, j + 0.5). With the triangle turned
+//   counter-clockwise (y up), a centre exactly on an edge belongs to it when the
+//   edge is a left edge (runs downward) or a top edge (horizontal, running
+//   towards -x, the triangle below it). Both windings are drawn.
+// - A row's covered span comes from the three edge functions by exact integer
+//   division; the pixels inside it are never tested again.
+// - Attributes are float planes, evaluated from the pixel's absolute position
+//   relative to the primitive's own box corner (x0, y0): first the row's part
+//   c + b·(y - y0), then + a·(x - x0). The AVX2 path performs the same IEEE
+//   operations in the same order (no FMA), so both paths give the same bytes
+//   and no value depends on how the rows were split.
+// - Colour and texture coordinates are perspective-correct (planes of a/w with
+//   1/w; s, t and q over w, then s/q and t/q); window z and the coverage box are
+//   linear in window space. Triangles whose three w are equal skip the 1/w.
+// - Level of detail per pixel, analytically: the derivatives of s/q and t/q with
+//   respect to window x and y at the pixel centre, scaled by level 0's size;
+//   ρ = max(|∂(u,v)/∂x|, |∂(u,v)/∂y|), λ = log2 ρ in 1/256 steps from a table of
+//   the mantissa. A triangle whose q/w is constant has one λ throughout. The
+//   switch from magnification to minification is at λ = 0 for every filter.
+// - Colour to 8 bits: clamp to [0, 1], then trunc(c·255 + 0.5). Coverage scales
+//   the float alpha before that.
+// - GL_MODULATE and blending are integer: a product of 8-bit values over 255 is
+//   rounded to nearest; a blend sum s·fs + d·fd saturates at 255·255 first, so
+//   the result is min(255, round((s·fs + d·fd) / 255)).
+// - Bilinear weights are 8-bit (the texel position in 1/256 texel), filtered as
+//   two lerps per row and one across, each rounded; trilinear lerps the two
+//   levels with λ's 8-bit fraction.
+// - GL_CLAMP has no border here: it samples like GL_CLAMP_TO_EDGE.
+// - Build with -ffp-contract=off; the pragmas below ask for it too.
+#include "cpu_raster.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QV_X86 1
+#include <immintrin.h>
+#define QV_AVX2 __attribute__((target("avx2")))
+#else
+#define QV_X86 0
+#endif
+
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#elif defined(__GNUC__)
+#pragma GCC optimize("fp-contract=off")
+#endif
+
+namespace gl {
+
+namespace {
+
+constexpr uint32_t GL_ZERO = 0, GL_ONE = 1;
+constexpr uint32_t GL_SRC_COLOR = 0x0300, GL_ONE_MINUS_SRC_COLOR = 0x0301, GL_SRC_ALPHA = 0x0302,
+                   GL_ONE_MINUS_SRC_ALPHA = 0x0303, GL_DST_ALPHA = 0x0304, GL_ONE_MINUS_DST_ALPHA = 0x0305,
+                   GL_DST_COLOR = 0x0306, GL_ONE_MINUS_DST_COLOR = 0x0307, GL_SRC_ALPHA_SATURATE = 0x0308;
+constexpr uint32_t GL_NEVER = 0x0200, GL_LESS = 0x0201, GL_EQUAL = 0x0202, GL_LEQUAL = 0x0203,
+                   GL_GREATER = 0x0204, GL_NOTEQUAL = 0x0205, GL_GEQUAL = 0x0206, GL_ALWAYS = 0x0207;
+constexpr uint32_t GL_NEAREST = 0x2600, GL_LINEAR = 0x2601, GL_NEAREST_MIPMAP_NEAREST = 0x2700,
+                   GL_LINEAR_MIPMAP_NEAREST = 0x2701, GL_NEAREST_MIPMAP_LINEAR = 0x2702,
+                   GL_LINEAR_MIPMAP_LINEAR = 0x2703;
+constexpr uint32_t GL_REPEAT = 0x2901;
+
+constexpr int SUB = 256;              // sub-pixel steps per pixel
+constexpr double LIMIT = 524288.0;    // |window coordinate| bound in pixels (2^19)
+
+// Triangle flags.
+enum : uint32_t {
+    F_DEPTH = 1,      // depth test: z plane present
+    F_PERSP = 2,      // colour divided by the 1/w plane
+    F_FLAT = 4,       // one colour: its planes are constant
+    F_TEX = 8,        // textured: s/w, t/w, q/w planes
+    F_LOD_CONST = 16, // λ is Tri::lod throughout
+    F_NO_LOD = 32,    // min and mag filters agree and use no mipmap: λ unused
+    F_COV = 64,       // coverage planes present
+    F_POINT = 128,    // every vertex's hv < 0: all point coverage
+    F_LINE = 256,     // every vertex's hv >= 0: all line coverage
+};
+
+struct Plane {
+    float a, b, c;   // value at pixel (x, y) = (c + b·(y - y0)) + a·(x - x0)
+};
+
+std::atomic<bool> force_plain{false};
+
+inline float clamp01(float c)
+{
+    c = c > 0.0f ? c : 0.0f;   // NaN becomes 0
+    return c < 1.0f ? c : 1.0f;
+}
+
+inline uint32_t to8(float c) { return (uint32_t)(int)(clamp01(c) * 255.0f + 0.5f); }
+
+// round(a·b / 255) for a, b in 0..255.
+inline uint32_t mul255(uint32_t a, uint32_t b)
+{
+    uint32_t x = a * b + 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// round(y / 255) for y in 0..65025.
+inline uint32_t div255(uint32_t y)
+{
+    y += 128;
+    return (y + (y >> 8)) >> 8;
+}
+
+inline int64_t floordiv(int64_t n, int64_t d)   // d > 0
+{
+    int64_t q = n / d;
+    return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// log2(1 + m/256) in 1/256, for the level of detail.
+struct Log2Table {
+    int32_t v[256];
+    Log2Table()
+    {
+        for (int m = 0; m < 256; m++) v[m] = (int32_t)std::floor(256.0 * std::log2(1.0 + m / 256.0) + 0.5);
+    }
+};
+const Log2Table& log2_table()
+{
+    static const Log2Table t;
+    return t;
+}
+
+// λ = log2 ρ = log2(ρ²) / 2 in 1/256 (floor), from ρ².
+inline int lod_of_rho2(float r2, const int32_t* tab)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &r2, 4);
+    bits &= 0x7fffffffu;
+    int e = (int)(bits >> 23) - 127;
+    int m = (int)((bits >> 15) & 255);
+    return (e * 256 + tab[m]) >> 1;
+}
+
+// ρ² at a pixel: s and t are s/q and t/q there, inv_q = 1/(q/w).
+inline float rho2_at(const Plane* p, float s, float t, float inv_q, float w, float h)
+{
+    float dsx = (p[0].a - s * p[2].a) * inv_q, dtx = (p[1].a - t * p[2].a) * inv_q;
+    float dsy = (p[0].b - s * p[2].b) * inv_q, dty = (p[1].b - t * p[2].b) * inv_q;
+    float ux = dsx * w, vx = dtx * h, uy = dsy * w, vy = dty * h;
+    float rx = ux * ux + vx * vx, ry = uy * uy + vy * vy;
+    return rx > ry ? rx : ry;
+}
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The texel position along one axis in 1/256 texel (u = s·n - 0.5), wrapped for
+// GL_REPEAT to one period first, and kept within [-1, n] texels.
+inline int texel_pos(float s, int n, uint32_t wrap)
+{
+    if (wrap == GL_REPEAT) s = s - std::floor(s);
+    float u = s * (float)n - 0.5f;
+    u = u > -1.0f ? u : -1.0f;
+    u = u < (float)n ? u : (float)n;
+    return (int)std::floor(u * 256.0f);
+}
+
+inline int wrap_index(int i, int n, uint32_t wrap)
+{
+    if (wrap == GL_REPEAT) {
+        if (i < 0) i += n;
+        if (i >= n) i -= n;
+    }
+    return clampi(i, 0, n - 1);
+}
+
+inline uint32_t texel(const CpuLevel& l, int i, int j)
+{
+    uint32_t p;
+    std::memcpy(&p, l.texels + ((size_t)j * l.width + i) * 4, 4);
+    return p;
+}
+
+inline uint32_t lerp8(uint32_t a, uint32_t b, uint32_t f)   // per channel, f in 0..255
+{
+    uint32_t r = 0;
+    for (int k = 0; k < 32; k += 8) {
+        uint32_t ca = (a >> k) & 255, cb = (b >> k) & 255;
+        r |= ((ca * (256 - f) + cb * f + 128) >> 8) << k;
+    }
+    return r;
+}
+
+uint32_t sample_level(const CpuTexture& tx, int lv, bool linear, float s, float t)
+{
+    const CpuLevel& l = tx.level[lv];
+    int us = texel_pos(s, l.width, tx.wrap_s), vt = texel_pos(t, l.height, tx.wrap_t);
+    if (!linear) {
+        int i = wrap_index((us + 128) >> 8, l.width, tx.wrap_s);
+        int j = wrap_index((vt + 128) >> 8, l.height, tx.wrap_t);
+        return texel(l, i, j);
+    }
+    int i0 = wrap_index(us >> 8, l.width, tx.wrap_s), i1 = wrap_index((us >> 8) + 1, l.width, tx.wrap_s);
+    int j0 = wrap_index(vt >> 8, l.height, tx.wrap_t), j1 = wrap_index((vt >> 8) + 1, l.height, tx.wrap_t);
+    uint32_t fx = us & 255, fy = vt & 255;
+    uint32_t r0 = lerp8(texel(l, i0, j0), texel(l, i1, j0), fx);
+    uint32_t r1 = lerp8(texel(l, i0, j1), texel(l, i1, j1), fx);
+    return lerp8(r0, r1, fy);
+}
+
+// The filtered texel (r, g, b, a bytes) at (s, t) with level of detail lod (1/256).
+uint32_t sample(const CpuTexture& tx, float s, float t, int lod)
+{
+    if (lod <= 0) return sample_level(tx, 0, tx.mag_filter == GL_LINEAR, s, t);
+    const int last = tx.levels - 1;
+    switch (tx.min_filter) {
+    case GL_NEAREST: return sample_level(tx, 0, false, s, t);
+    case GL_LINEAR: return sample_level(tx, 0, true, s, t);
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_NEAREST: {
+        // d = ceil(λ + 1/2) - 1, level 0 up to λ = 1/2
+        int d = std::min((lod + 127) >> 8, last);
+        return sample_level(tx, d, tx.min_filter == GL_LINEAR_MIPMAP_NEAREST, s, t);
+    }
+    default: {
+        bool linear = tx.min_filter == GL_LINEAR_MIPMAP_LINEAR;
+        int d = lod >> 8;
+        if (d >= last) return sample_level(tx, last, linear, s, t);
+        uint32_t a = sample_level(tx, d, linear, s, t), b = sample_level(tx, d + 1, linear, s, t);
+        return lerp8(a, b, (uint32_t)(lod & 255));
+    }
+    }
+}
+
+inline uint32_t modulate(uint32_t c, uint32_t t)
+{
+    uint32_t r = 0;
+    for (int k = 0; k < 32; k += 8) r |= mul255((c >> k) & 255, (t >> k) & 255) << k;
+    return r;
+}
+
+inline bool depth_pass(uint32_t func, float z, float d)
+{
+    switch (func) {
+    case GL_NEVER: return false;
+    case GL_LESS: return z < d;
+    case GL_EQUAL: return z == d;
+    case GL_LEQUAL: return z <= d;
+    case GL_GREATER: return z > d;
+    case GL_NOTEQUAL: return z != d;
+    case GL_GEQUAL: return z >= d;
+    default: return true;
+    }
+}
+
+inline uint32_t factor(uint32_t f, int k, const uint32_t s[4], const uint32_t d[4])
+{
+    switch (f) {
+    case GL_ONE: return 255;
+    case GL_SRC_COLOR: return s[k];
+    case GL_ONE_MINUS_SRC_COLOR: return 255 - s[k];
+    case GL_SRC_ALPHA: return s[3];
+    case GL_ONE_MINUS_SRC_ALPHA: return 255 - s[3];
+    case GL_DST_ALPHA: return d[3];
+    case GL_ONE_MINUS_DST_ALPHA: return 255 - d[3];
+    case GL_DST_COLOR: return d[k];
+    case GL_ONE_MINUS_DST_COLOR: return 255 - d[k];
+    case GL_SRC_ALPHA_SATURATE: return k == 3 ? 255 : std::min(s[3], 255 - d[3]);
+    default: return 0;
+    }
+}
+
+// dst alpha reads as 255 when the target keeps none.
+inline uint32_t blend_pixel(uint32_t src, uint32_t dst, uint32_t fsrc, uint32_t fdst, bool alpha)
+{
+    uint32_t s[4], d[4];
+    for (int k = 0; k < 4; k++) {
+        s[k] = (src >> (8 * k)) & 255;
+        d[k] = (dst >> (8 * k)) & 255;
+    }
+    if (!alpha) d[3] = 255;
+    uint32_t r = 0;
+    for (int k = 0; k < 4; k++) {
+        uint32_t y = s[k] * factor(fsrc, k, s, d) + d[k] * factor(fdst, k, s, d);
+        r |= div255(std::min(y, 65025u)) << (8 * k);
+    }
+    return r;
+}
+
+inline float coverage(uint32_t flags, float u, float v, float hu, float hv)
+{
+    bool point = (flags & F_POINT) || (!(flags & F_LINE) && hv < 0.0f);
+    if (point) return clamp01(std::fabs(hu) + 0.5f - std::sqrt(u * u + v * v));
+    return clamp01(std::fabs(hu) - std::fabs(u)) * clamp01(hv - std::fabs(v));
+}
+
+}   // namespace
+
+// A set-up triangle; its planes follow it: z (F_DEPTH), 1/w (F_PERSP), r g b a,
+// s/w t/w q/w (F_TEX), u v hu hv (F_COV).
+struct CpuPrims::Tri {
+    const CpuState* state;
+    int32_t x0, y0, x1, y1;       // the pixels it may touch, clip included, ends exclusive
+    uint32_t flags;
+    uint32_t bytes;               // this record with its planes
+    int32_t lod;                  // λ in 1/256 under F_LOD_CONST
+    int32_t pad;
+    int64_t ea[3], eb[3], ec[3];  // edge k at pixel (x, y): ea·x + eb·y + ec >= 0 inside
+};
+
+namespace {
+
+using Tri = CpuPrims::Tri;
+
+// ---------------------------------------------------------------- set-up
+
+constexpr int NATTR = 11;   // r g b a, s t q, u v hu hv
+
+struct ClipVert {
+    double p[4];
+    double a[NATTR];
+};
+
+struct WinVert {
+    int64_t X, Y;      // 1/256 pixel
+    double z;          // window depth
+    double iw;         // 1/w
+    double w;
+    double a[NATTR];
+};
+
+struct Setup {
+    const CpuState* s;
+    double gx, gy;            // guard band: |x| <= gx·w, |y| <= gy·w
+    double vx, vy, hw, hh;    // viewport origin and half size
+    bool tex;
+    bool no_lod;
+    float tw, th;             // level 0's size
+};
+
+enum : unsigned { C_NEAR = 1, C_FAR = 2, C_XP = 4, C_XN = 8, C_YP = 16, C_YN = 32 };
+
+inline double plane_dist(const Setup& S, int k, const double* p)
+{
+    switch (k) {
+    case 0: return p[2] + p[3];
+    case 1: return p[3] - p[2];
+    case 2: return S.gx * p[3] - p[0];
+    case 3: return S.gx * p[3] + p[0];
+    case 4: return S.gy * p[3] - p[1];
+    default: return S.gy * p[3] + p[1];
+    }
+}
+
+inline unsigned outcode(const Setup& S, const double* p)
+{
+    unsigned c = 0;
+    for (int k = 0; k < 6; k++)
+        if (plane_dist(S, k, p) < 0) c |= 1u << k;
+    return c;
+}
+
+bool to_window(const Setup& S, const ClipVert& c, WinVert& o)
+{
+    double w = c.p[3];
+    if (!(w > 0)) return false;
+    double iw = 1.0 / w;
+    double xw = S.vx + (c.p[0] * iw + 1.0) * S.hw;
+    double yw = S.vy + (c.p[1] * iw + 1.0) * S.hh;
+    if (!(xw > -LIMIT)) xw = -LIMIT;   // also NaN: the guard band keeps real ones inside
+    if (!(xw < LIMIT)) xw = LIMIT;
+    if (!(yw > -LIMIT)) yw = -LIMIT;
+    if (!(yw < LIMIT)) yw = LIMIT;
+    o.X = (int64_t)std::floor(xw * SUB + 0.5);
+    o.Y = (int64_t)std::floor(yw * SUB + 0.5);
+    o.z = (c.p[2] * iw + 1.0) * 0.5;
+    o.iw = iw;
+    o.w = w;
+    for (int k = 0; k < NATTR; k++) o.a[k] = c.a[k];
+    return true;
+}
+
+inline Plane make_plane(double f0, double f1, double f2, const double e[6], double det)
+{
+    // e: vertex 0's position relative to the box corner's centre, then the
+    // offsets of vertices 1 and 2 from vertex 0.
+    double d1 = f1 - f0, d2 = f2 - f0;
+    double a = (d1 * e[5] - d2 * e[3]) / det;
+    double b = (d2 * e[2] - d1 * e[4]) / det;
+    double c = f0 - a * e[0] - b * e[1];
+    return Plane{(float)a, (float)b, (float)c};
+}
+
+void emit(const Setup& S, const WinVert* v0, const WinVert* v1, const WinVert* v2, CpuPrims& out)
+{
+    int64_t area = (v1->X - v0->X) * (v2->Y - v0->Y) - (v2->X - v0->X) * (v1->Y - v0->Y);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(v1, v2);
+        area = -area;
+    }
+    const WinVert* v[3] = {v0, v1, v2};
+
+    // Box of the pixel centres inside the vertices' extent, within the clip.
+    int64_t xmin = std::min({v0->X, v1->X, v2->X}), xmax = std::max({v0->X, v1->X, v2->X});
+    int64_t ymin = std::min({v0->Y, v1->Y, v2->Y}), ymax = std::max({v0->Y, v1->Y, v2->Y});
+    const int* clip = S.s->clip;
+    int64_t bx0 = std::max<int64_t>(-((128 - xmin) >> 8), clip[0]);
+    int64_t bx1 = std::min<int64_t>(((xmax - 128) >> 8) + 1, clip[2]);
+    int64_t by0 = std::max<int64_t>(-((128 - ymin) >> 8), clip[1]);
+    int64_t by1 = std::min<int64_t>(((ymax - 128) >> 8) + 1, clip[3]);
+    if (bx0 >= bx1 || by0 >= by1) return;
+
+    uint32_t flags = 0;
+    if (S.s->depth_test) flags |= F_DEPTH;
+    bool flat = true;
+    for (int k = 0; k < 4; k++) flat = flat && v0->a[k] == v1->a[k] && v0->a[k] == v2->a[k];
+    if (flat) flags |= F_FLAT;
+    bool affine = v0->w == v1->w && v0->w == v2->w;
+    if (!flat && !affine) flags |= F_PERSP;
+    if (S.tex) flags |= F_TEX | (S.no_lod ? (uint32_t)F_NO_LOD : 0u);
+    if (S.s->coverage) {
+        flags |= F_COV;
+        bool neg = true, pos = true;
+        for (auto* p : v) {
+            neg = neg && p->a[10] < 0;
+            pos = pos && p->a[10] >= 0;
+        }
+        flags |= neg ? (uint32_t)F_POINT : (pos ? (uint32_t)F_LINE : 0u);
+    }
+    int nplanes = ((flags & F_DEPTH) ? 1 : 0) + ((flags & F_PERSP) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) +
+                  ((flags & F_COV) ? 4 : 0);
+    size_t bytes = (sizeof(Tri) + nplanes * sizeof(Plane) + 7) & ~(size_t)7;
+    size_t at = out.data.size();
+    out.data.resize(at + bytes);
+    Tri* t = reinterpret_cast<Tri*>(out.data.data() + at);
+    Plane* pl = reinterpret_cast<Plane*>(t + 1);
+    t->state = S.s;
+    t->x0 = (int32_t)bx0;
+    t->y0 = (int32_t)by0;
+    t->x1 = (int32_t)bx1;
+    t->y1 = (int32_t)by1;
+    t->flags = flags;
+    t->bytes = (uint32_t)bytes;
+    t->lod = 0;
+    t->pad = 0;
+
+    for (int k = 0; k < 3; k++) {
+        const WinVert* a = v[k];
+        const WinVert* b = v[(k + 1) % 3];
+        int64_t dx = b->X - a->X, dy = b->Y - a->Y;
+        bool top_left = dy < 0 || (dy == 0 && dx < 0);
+        t->ea[k] = -SUB * dy;
+        t->eb[k] = SUB * dx;
+        t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
+    }
+
+    double e[6];
+    e[0] = v0->X / (double)SUB - ((double)bx0 + 0.5);
+    e[1] = v0->Y / (double)SUB - ((double)by0 + 0.5);
+    e[2] = (v1->X - v0->X) / (double)SUB;
+    e[3] = (v1->Y - v0->Y) / (double)SUB;
+    e[4] = (v2->X - v0->X) / (double)SUB;
+    e[5] = (v2->Y - v0->Y) / (double)SUB;
+    const double det = (double)area / (SUB * SUB);
+    auto plane = [&](auto f) { return make_plane(f(v0), f(v1), f(v2), e, det); };
+
+    int n = 0;
+    if (flags & F_DEPTH) pl[n++] = plane([](const WinVert* p) { return p->z; });
+    if (flags & F_PERSP) {
+        pl[n++] = plane([](const WinVert* p) { return p->iw; });
+        for (int k = 0; k < 4; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
+    } else if (flat) {
+        for (int k = 0; k < 4; k++) pl[n++] = Plane{0.0f, 0.0f, (float)v0->a[k]};
+    } else {
+        for (int k = 0; k < 4; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k]; });
+    }
+    if (flags & F_TEX) {
+        Plane* tp = pl + n;
+        for (int k = 4; k < 7; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
+        if (!(flags & F_NO_LOD) && tp[2].a == 0.0f && tp[2].b == 0.0f) {
+            // q/w constant: the derivatives of s/q and t/q are too.
+            t->flags |= F_LOD_CONST;
+            float inv_q = 1.0f / tp[2].c;
+            t->lod = lod_of_rho2(rho2_at(tp, 0.0f, 0.0f, inv_q, S.tw, S.th), log2_table().v);
+        }
+    }
+    if (flags & F_COV)
+        for (int k = 7; k < 11; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k]; });
+    out.count++;
+}
+
+void load_clip_vert(const Vert& v, ClipVert& c)
+{
+    for (int k = 0; k < 4; k++) {
+        c.p[k] = v.pos[k];
+        c.a[k] = v.col[k];
+        c.a[7 + k] = v.edge[k];
+    }
+    c.a[4] = v.tex[0];
+    c.a[5] = v.tex[1];
+    c.a[6] = v.tex[3];
+}
+
+// Clips the polygon to the planes in mask; returns its vertex count (0: gone).
+// New vertices are interpolated from the inside end, so a shared edge splits at
+// the same point whichever triangle it belongs to.
+int clip_polygon(const Setup& S, ClipVert* poly, int n, unsigned mask)
+{
+    ClipVert tmp[16];
+    for (int k = 0; k < 6 && n > 0; k++) {
+        if (!(mask & (1u << k))) continue;
+        int m = 0;
+        for (int i = 0; i < n; i++) {
+            const ClipVert& a = poly[i];
+            const ClipVert& b = poly[(i + 1) % n];
+            double da = plane_dist(S, k, a.p), db = plane_dist(S, k, b.p);
+            if (da >= 0) tmp[m++] = a;
+            if ((da >= 0) != (db >= 0)) {
+                const ClipVert& in = da >= 0 ? a : b;
+                const ClipVert& outv = da >= 0 ? b : a;
+                double din = da >= 0 ? da : db, dout = da >= 0 ? db : da;
+                double f = din / (din - dout);
+                ClipVert& r = tmp[m++];
+                for (int j = 0; j < 4; j++) r.p[j] = in.p[j] + f * (outv.p[j] - in.p[j]);
+                for (int j = 0; j < NATTR; j++) r.a[j] = in.a[j] + f * (outv.a[j] - in.a[j]);
+            }
+        }
+        n = m;
+        std::copy(tmp, tmp + n, poly);
+    }
+    return n;
+}
+
+}   // namespace
+
+void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nidx, CpuPrims& out)
+{
+    Setup S;
+    S.s = s;
+    const int* vp = s->viewport;
+    if (vp[2] <= 0 || vp[3] <= 0) return;
+    S.vx = vp[0];
+    S.vy = vp[1];
+    S.hw = vp[2] * 0.5;
+    S.hh = vp[3] * 0.5;
+    // |x_w| <= |vx| + (1 + G)·vw/2 must stay within LIMIT.
+    S.gx = std::max(1.0, (LIMIT - std::fabs(S.vx)) / S.hw - 1.0);
+    S.gy = std::max(1.0, (LIMIT - std::fabs(S.vy)) / S.hh - 1.0);
+    const CpuTexture* tx = s->texture;
+    S.tex = tx && tx->levels > 0 && tx->level[0].width > 0 && tx->level[0].height > 0 && tx->level[0].texels;
+    S.no_lod = S.tex && tx->min_filter == tx->mag_filter && (tx->min_filter == GL_NEAREST || tx->min_filter == GL_LINEAR);
+    S.tw = S.tex ? (float)tx->level[0].width : 0.0f;
+    S.th = S.tex ? (float)tx->level[0].height : 0.0f;
+
+    for (size_t i = 0; i + 3 <= nidx; i += 3) {
+        ClipVert poly[16];
+        bool finite = true;
+        for (int k = 0; k < 3; k++) {
+            const Vert& vk = v[idx[i + k]];
+            for (int j = 0; j < 4; j++) finite = finite && std::isfinite(vk.pos[j]);
+            load_clip_vert(vk, poly[k]);
+        }
+        if (!finite) continue;
+        unsigned c0 = outcode(S, poly[0].p), c1 = outcode(S, poly[1].p), c2 = outcode(S, poly[2].p);
+        if (c0 & c1 & c2) continue;
+        int n = 3;
+        if (c0 | c1 | c2) n = clip_polygon(S, poly, 3, c0 | c1 | c2);
+        if (n < 3) continue;
+        WinVert w[16];
+        bool ok = true;
+        for (int k = 0; k < n && ok; k++) ok = to_window(S, poly[k], w[k]);
+        if (!ok) continue;
+        for (int k = 1; k + 1 < n; k++) emit(S, &w[0], &w[k], &w[k + 1], out);
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+// What a triangle's pixels need, decoded once per band.
+struct Ctx {
+    const Tri* t;
+    const CpuState* s;
+    const CpuTarget* tg;
+    uint32_t flags;
+    bool depth, blend, alpha, persp, flat, tex, cov;
+    uint32_t depth_func, fsrc, fdst;
+    const Plane *pz, *piw, *pc, *pt, *pe;
+    const CpuTexture* tx;
+    float tw, th;
+    const int32_t* log2;
+    float cconst[4];       // F_FLAT: the colour
+    uint32_t pconst;       // F_FLAT without coverage: the colour in 8 bits
+};
+
+// The planes' row parts at one row.
+struct Row {
+    float z, iw, c[4], t[3], e[4];
+};
+
+void decode(const Tri& t, const CpuTarget& tg, Ctx& c)
+{
+    c.t = &t;
+    c.s = t.state;
+    c.tg = &tg;
+    c.flags = t.flags;
+    c.depth = (t.flags & F_DEPTH) && tg.depth;
+    c.blend = c.s->blend;
+    c.alpha = tg.alpha;
+    c.persp = t.flags & F_PERSP;
+    c.flat = t.flags & F_FLAT;
+    c.tex = t.flags & F_TEX;
+    c.cov = t.flags & F_COV;
+    c.depth_func = c.s->depth_func;
+    c.fsrc = c.s->blend_src;
+    c.fdst = c.s->blend_dst;
+    const Plane* p = reinterpret_cast<const Plane*>(&t + 1);
+    c.pz = (t.flags & F_DEPTH) ? p++ : nullptr;
+    c.piw = c.persp ? p++ : nullptr;
+    c.pc = p;
+    p += 4;
+    c.pt = c.tex ? p : nullptr;
+    if (c.tex) p += 3;
+    c.pe = c.cov ? p : nullptr;
+    c.tx = c.tex ? c.s->texture : nullptr;
+    c.tw = c.tex ? (float)c.tx->level[0].width : 0.0f;
+    c.th = c.tex ? (float)c.tx->level[0].height : 0.0f;
+    c.log2 = log2_table().v;
+    for (int k = 0; k < 4; k++) c.cconst[k] = c.pc[k].c;
+    c.pconst = to8(c.cconst[0]) | to8(c.cconst[1]) << 8 | to8(c.cconst[2]) << 16 | to8(c.cconst[3]) << 24;
+}
+
+void row_values(const Ctx& c, int y, Row& r)
+{
+    float fy = (float)(y - c.t->y0);
+    if (c.pz) r.z = c.pz->c + c.pz->b * fy;
+    if (c.piw) r.iw = c.piw->c + c.piw->b * fy;
+    for (int k = 0; k < 4; k++) r.c[k] = c.pc[k].c + c.pc[k].b * fy;
+    if (c.pt)
+        for (int k = 0; k < 3; k++) r.t[k] = c.pt[k].c + c.pt[k].b * fy;
+    if (c.pe)
+        for (int k = 0; k < 4; k++) r.e[k] = c.pe[k].c + c.pe[k].b * fy;
+}
+
+// The covered pixels [xl, xr) of row y, within [xl, xr) as given.
+inline bool row_span(const Tri& t, int y, int& xl, int& xr)
+{
+    int64_t lo = xl, hi = xr;
+    for (int k = 0; k < 3; k++) {
+        int64_t a = t.ea[k], r = t.eb[k] * y + t.ec[k];
+        if (a > 0)
+            lo = std::max(lo, -floordiv(r, a));
+        else if (a < 0)
+            hi = std::min(hi, floordiv(r, -a) + 1);
+        else if (r < 0)
+            return false;
+    }
+    if (lo >= hi) return false;
+    xl = (int)lo;
+    xr = (int)hi;
+    return true;
+}
+
+inline int lod_at(const Ctx& c, float s, float t, float inv_q)
+{
+    if (c.flags & F_NO_LOD) return 0;
+    if (c.flags & F_LOD_CONST) return c.t->lod;
+    return lod_of_rho2(rho2_at(c.pt, s, t, inv_q, c.tw, c.th), c.log2);
+}
+
+void span_plain(const Ctx& c, const Row& r, int y, int xl, int xr)
+{
+    const CpuTarget& tg = *c.tg;
+    uint8_t* crow = tg.colour + (size_t)y * tg.width * 4;
+    float* zrow = c.depth ? tg.depth + (size_t)y * tg.width : nullptr;
+    const bool zwrite = c.depth && c.s->depth_mask;
+    const uint32_t amask = c.alpha ? 0 : 0xff000000u;
+
+    if (c.flat && !c.cov && !c.tex && !c.depth && !c.blend) {
+        uint32_t p = c.pconst | amask;
+        for (int x = xl; x < xr; x++) std::memcpy(crow + 4 * x, &p, 4);
+        return;
+    }
+    for (int x = xl; x < xr; x++) {
+        float fx = (float)(x - c.t->x0);
+        float cov = 1.0f;
+        if (c.cov) {
+            cov = coverage(c.flags, r.e[0] + c.pe[0].a * fx, r.e[1] + c.pe[1].a * fx, r.e[2] + c.pe[2].a * fx,
+                           r.e[3] + c.pe[3].a * fx);
+            if (!(cov > 0.0f)) continue;
+        }
+        float z = 0;
+        if (c.depth) {
+            z = clamp01(r.z + c.pz->a * fx);
+            if (!depth_pass(c.depth_func, z, zrow[x])) continue;
+        }
+        uint32_t src;
+        if (c.flat && !c.cov) {
+            src = c.pconst;
+        } else {
+            float col[4];
+            if (c.flat) {
+                for (int k = 0; k < 4; k++) col[k] = c.cconst[k];
+            } else if (c.persp) {
+                float rw = 1.0f / (r.iw + c.piw->a * fx);
+                for (int k = 0; k < 4; k++) col[k] = (r.c[k] + c.pc[k].a * fx) * rw;
+            } else {
+                for (int k = 0; k < 4; k++) col[k] = r.c[k] + c.pc[k].a * fx;
+            }
+            if (c.cov) col[3] = col[3] * cov;
+            src = to8(col[0]) | to8(col[1]) << 8 | to8(col[2]) << 16 | to8(col[3]) << 24;
+        }
+        if (c.tex) {
+            float sq = r.t[0] + c.pt[0].a * fx, tq = r.t[1] + c.pt[1].a * fx, qq = r.t[2] + c.pt[2].a * fx;
+            float inv_q = 1.0f / qq;
+            float s = sq * inv_q, t = tq * inv_q;
+            src = modulate(src, sample(*c.tx, s, t, lod_at(c, s, t, inv_q)));
+        }
+        if (zwrite) zrow[x] = z;
+        uint32_t out = src;
+        if (c.blend) {
+            uint32_t dst;
+            std::memcpy(&dst, crow + 4 * x, 4);
+            out = blend_pixel(src, dst, c.fsrc, c.fdst, c.alpha);
+        }
+        out |= amask;
+        std::memcpy(crow + 4 * x, &out, 4);
+    }
+}
+
+#if QV_X86
+
+// ---------------------------------------------------------------- AVX2
+
+QV_AVX2 inline __m256 v_clamp01(__m256 c)
+{
+    c = _mm256_max_ps(c, _mm256_setzero_ps());   // c > 0 ? c : 0, NaN to 0
+    return _mm256_min_ps(c, _mm256_set1_ps(1.0f));
+}
+
+QV_AVX2 inline __m256i v_to8(__m256 c)
+{
+    return _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(v_clamp01(c), _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f)));
+}
+
+QV_AVX2 inline __m256 v_abs(__m256 x) { return _mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))); }
+
+QV_AVX2 inline __m256 v_plane(float row, float a, __m256 fx)
+{
+    return _mm256_add_ps(_mm256_set1_ps(row), _mm256_mul_ps(_mm256_set1_ps(a), fx));
+}
+
+// Products of 8-bit values in 32-bit lanes (each below 2^16).
+QV_AVX2 inline __m256i v_mul8(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+
+QV_AVX2 inline __m256i v_div255(__m256i y)
+{
+    y = _mm256_add_epi32(y, _mm256_set1_epi32(128));
+    return _mm256_srli_epi32(_mm256_add_epi32(y, _mm256_srli_epi32(y, 8)), 8);
+}
+
+QV_AVX2 inline __m256i v_chan(__m256i p, int k) { return _mm256_and_si256(_mm256_srli_epi32(p, 8 * k), _mm256_set1_epi32(255)); }
+
+QV_AVX2 inline __m256i v_pack(__m256i r, __m256i g, __m256i b, __m256i a)
+{
+    return _mm256_or_si256(_mm256_or_si256(r, _mm256_slli_epi32(g, 8)),
+                           _mm256_or_si256(_mm256_slli_epi32(b, 16), _mm256_slli_epi32(a, 24)));
+}
+
+QV_AVX2 inline __m256i v_factor(uint32_t f, int k, const __m256i* s, const __m256i* d)
+{
+    const __m256i c255 = _mm256_set1_epi32(255);
+    switch (f) {
+    case GL_ONE: return c255;
+    case GL_SRC_COLOR: return s[k];
+    case GL_ONE_MINUS_SRC_COLOR: return _mm256_sub_epi32(c255, s[k]);
+    case GL_SRC_ALPHA: return s[3];
+    case GL_ONE_MINUS_SRC_ALPHA: return _mm256_sub_epi32(c255, s[3]);
+    case GL_DST_ALPHA: return d[3];
+    case GL_ONE_MINUS_DST_ALPHA: return _mm256_sub_epi32(c255, d[3]);
+    case GL_DST_COLOR: return d[k];
+    case GL_ONE_MINUS_DST_COLOR: return _mm256_sub_epi32(c255, d[k]);
+    case GL_SRC_ALPHA_SATURATE: return k == 3 ? c255 : _mm256_min_epi32(s[3], _mm256_sub_epi32(c255, d[3]));
+    default: return _mm256_setzero_si256();
+    }
+}
+
+QV_AVX2 inline __m256i v_blend(const Ctx& c, __m256i src, __m256i dst)
+{
+    __m256i s[4], d[4];
+    for (int k = 0; k < 4; k++) {
+        s[k] = v_chan(src, k);
+        d[k] = v_chan(dst, k);
+    }
+    if (!c.alpha) d[3] = _mm256_set1_epi32(255);
+    __m256i o[4];
+    for (int k = 0; k < 4; k++) {
+        __m256i y = _mm256_add_epi32(v_mul8(s[k], v_factor(c.fsrc, k, s, d)), v_mul8(d[k], v_factor(c.fdst, k, s, d)));
+        o[k] = v_div255(_mm256_min_epi32(y, _mm256_set1_epi32(65025)));
+    }
+    return v_pack(o[0], o[1], o[2], o[3]);
+}
+
+QV_AVX2 inline __m256 v_depth_pass(uint32_t func, __m256 z, __m256 d)
+{
+    switch (func) {
+    case GL_NEVER: return _mm256_setzero_ps();
+    case GL_LESS: return _mm256_cmp_ps(z, d, _CMP_LT_OQ);
+    case GL_EQUAL: return _mm256_cmp_ps(z, d, _CMP_EQ_OQ);
+    case GL_LEQUAL: return _mm256_cmp_ps(z, d, _CMP_LE_OQ);
+    case GL_GREATER: return _mm256_cmp_ps(z, d, _CMP_GT_OQ);
+    case GL_NOTEQUAL: return _mm256_cmp_ps(z, d, _CMP_NEQ_UQ);
+    case GL_GEQUAL: return _mm256_cmp_ps(z, d, _CMP_GE_OQ);
+    default: return _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    }
+}
+
+QV_AVX2 inline __m256i v_lod(const Ctx& c, __m256 s, __m256 t, __m256 inv_q)
+{
+    const Plane* p = c.pt;
+    __m256 dsx = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(p[0].a), _mm256_mul_ps(s, _mm256_set1_ps(p[2].a))), inv_q);
+    __m256 dtx = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(p[1].a), _mm256_mul_ps(t, _mm256_set1_ps(p[2].a))), inv_q);
+    __m256 dsy = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(p[0].b), _mm256_mul_ps(s, _mm256_set1_ps(p[2].b))), inv_q);
+    __m256 dty = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(p[1].b), _mm256_mul_ps(t, _mm256_set1_ps(p[2].b))), inv_q);
+    __m256 w = _mm256_set1_ps(c.tw), h = _mm256_set1_ps(c.th);
+    __m256 ux = _mm256_mul_ps(dsx, w), vx = _mm256_mul_ps(dtx, h), uy = _mm256_mul_ps(dsy, w), vy = _mm256_mul_ps(dty, h);
+    __m256 rx = _mm256_add_ps(_mm256_mul_ps(ux, ux), _mm256_mul_ps(vx, vx));
+    __m256 ry = _mm256_add_ps(_mm256_mul_ps(uy, uy), _mm256_mul_ps(vy, vy));
+    __m256 r2 = _mm256_max_ps(ry, rx);   // rx > ry ? rx : ry
+    __m256i bits = _mm256_and_si256(_mm256_castps_si256(r2), _mm256_set1_epi32(0x7fffffff));
+    __m256i e = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127));
+    __m256i m = _mm256_and_si256(_mm256_srli_epi32(bits, 15), _mm256_set1_epi32(255));
+    __m256i l = _mm256_add_epi32(_mm256_slli_epi32(e, 8), _mm256_i32gather_epi32(reinterpret_cast<const int*>(c.log2), m, 4));
+    return _mm256_srai_epi32(l, 1);
+}
+
+// Eight pixels from xs (all inside the row's clip); those outside [xlo, xhi) keep
+// their values.
+QV_AVX2 void chunk_avx2(const Ctx& c, const Row& r, uint8_t* crow, float* zrow, int xs, int xlo, int xhi)
+{
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i lx = _mm256_add_epi32(_mm256_set1_epi32(xs), lane);
+    __m256i m = _mm256_and_si256(_mm256_cmpgt_epi32(lx, _mm256_set1_epi32(xlo - 1)),
+                                 _mm256_cmpgt_epi32(_mm256_set1_epi32(xhi), lx));
+    __m256 fx = _mm256_cvtepi32_ps(_mm256_sub_epi32(lx, _mm256_set1_epi32(c.t->x0)));
+    const __m256 zero = _mm256_setzero_ps();
+
+    __m256 cov = _mm256_set1_ps(1.0f);
+    if (c.cov) {
+        __m256 u = v_plane(r.e[0], c.pe[0].a, fx), v = v_plane(r.e[1], c.pe[1].a, fx);
+        __m256 hu = v_plane(r.e[2], c.pe[2].a, fx), hv = v_plane(r.e[3], c.pe[3].a, fx);
+        __m256 line = zero, point = zero;
+        if (!(c.flags & F_POINT))
+            line = _mm256_mul_ps(v_clamp01(_mm256_sub_ps(v_abs(hu), v_abs(u))), v_clamp01(_mm256_sub_ps(hv, v_abs(v))));
+        if (!(c.flags & F_LINE))
+            point = v_clamp01(_mm256_sub_ps(_mm256_add_ps(v_abs(hu), _mm256_set1_ps(0.5f)),
+                                            _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v)))));
+        if (c.flags & F_POINT)
+            cov = point;
+        else if (c.flags & F_LINE)
+            cov = line;
+        else
+            cov = _mm256_blendv_ps(line, point, _mm256_cmp_ps(hv, zero, _CMP_LT_OQ));
+        m = _mm256_and_si256(m, _mm256_castps_si256(_mm256_cmp_ps(cov, zero, _CMP_GT_OQ)));
+        if (_mm256_testz_si256(m, m)) return;
+    }
+    if (c.depth) {
+        __m256 z = v_clamp01(v_plane(r.z, c.pz->a, fx));
+        __m256 d = _mm256_loadu_ps(zrow + xs);
+        m = _mm256_and_si256(m, _mm256_castps_si256(v_depth_pass(c.depth_func, z, d)));
+        if (_mm256_testz_si256(m, m)) return;
+        if (c.s->depth_mask) _mm256_storeu_ps(zrow + xs, _mm256_blendv_ps(d, z, _mm256_castsi256_ps(m)));
+    }
+    __m256i src;
+    if (c.flat && !c.cov) {
+        src = _mm256_set1_epi32((int)c.pconst);
+    } else {
+        __m256 col[4];
+        if (c.flat) {
+            for (int k = 0; k < 4; k++) col[k] = _mm256_set1_ps(c.cconst[k]);
+        } else if (c.persp) {
+            __m256 rw = _mm256_div_ps(_mm256_set1_ps(1.0f), v_plane(r.iw, c.piw->a, fx));
+            for (int k = 0; k < 4; k++) col[k] = _mm256_mul_ps(v_plane(r.c[k], c.pc[k].a, fx), rw);
+        } else {
+            for (int k = 0; k < 4; k++) col[k] = v_plane(r.c[k], c.pc[k].a, fx);
+        }
+        if (c.cov) col[3] = _mm256_mul_ps(col[3], cov);
+        src = v_pack(v_to8(col[0]), v_to8(col[1]), v_to8(col[2]), v_to8(col[3]));
+    }
+    if (c.tex) {
+        __m256 sq = v_plane(r.t[0], c.pt[0].a, fx), tq = v_plane(r.t[1], c.pt[1].a, fx), qq = v_plane(r.t[2], c.pt[2].a, fx);
+        __m256 inv_q = _mm256_div_ps(_mm256_set1_ps(1.0f), qq);
+        __m256 s = _mm256_mul_ps(sq, inv_q), t = _mm256_mul_ps(tq, inv_q);
+        __m256i lod;
+        if (c.flags & F_NO_LOD)
+            lod = _mm256_setzero_si256();
+        else if (c.flags & F_LOD_CONST)
+            lod = _mm256_set1_epi32(c.t->lod);
+        else
+            lod = v_lod(c, s, t, inv_q);
+        alignas(32) float sa[8], ta[8];
+        alignas(32) int32_t la[8], ma[8];
+        alignas(32) uint32_t texels[8];
+        _mm256_store_ps(sa, s);
+        _mm256_store_ps(ta, t);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(la), lod);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(ma), m);
+        for (int i = 0; i < 8; i++) texels[i] = ma[i] ? sample(*c.tx, sa[i], ta[i], la[i]) : 0;
+        __m256i tv = _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
+        src = v_pack(v_div255(v_mul8(v_chan(src, 0), v_chan(tv, 0))), v_div255(v_mul8(v_chan(src, 1), v_chan(tv, 1))),
+                     v_div255(v_mul8(v_chan(src, 2), v_chan(tv, 2))), v_div255(v_mul8(v_chan(src, 3), v_chan(tv, 3))));
+    }
+    __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(crow + 4 * xs));
+    __m256i out = c.blend ? v_blend(c, src, dst) : src;
+    if (!c.alpha) out = _mm256_or_si256(out, _mm256_set1_epi32((int)0xff000000u));
+    out = _mm256_blendv_epi8(dst, out, m);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(crow + 4 * xs), out);
+}
+
+QV_AVX2 void span_avx2(const Ctx& c, const Row& r, int y, int xl, int xr, int cx0, int cx1)
+{
+    const CpuTarget& tg = *c.tg;
+    uint8_t* crow = tg.colour + (size_t)y * tg.width * 4;
+    float* zrow = c.depth ? tg.depth + (size_t)y * tg.width : nullptr;
+    if (c.flat && !c.cov && !c.tex && !c.depth && !c.blend) {
+        span_plain(c, r, y, xl, xr);
+        return;
+    }
+    for (int x = xl; x < xr; x += 8) {
+        int xs = std::min(x, cx1 - 8);
+        (void)cx0;
+        chunk_avx2(c, r, crow, zrow, xs, x, xr);
+    }
+}
+
+bool detect_avx2() { return __builtin_cpu_supports("avx2"); }
+
+#endif   // QV_X86
+
+bool use_simd()
+{
+#if QV_X86
+    static const bool avx2 = detect_avx2();
+    return avx2 && !force_plain.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+}   // namespace
+
+void cpu_raster_force_plain(bool plain) { force_plain.store(plain, std::memory_order_relaxed); }
+
+bool cpu_raster_simd() { return use_simd(); }
+
+void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
+{
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, tg.height);
+    if (y0 >= y1 || !tg.colour) return;
+    const bool simd = use_simd();
+    const unsigned char* p = prims.data.data();
+    const unsigned char* end = p + prims.data.size();
+    Ctx c;
+    Row r;
+    for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) {
+        const Tri& t = *reinterpret_cast<const Tri*>(p);
+        int ry0 = std::max(y0, t.y0), ry1 = std::min(y1, t.y1);
+        if (ry0 >= ry1) continue;
+        const int cx0 = std::max(t.x0, 0), cx1 = std::min(t.x1, tg.width);
+        if (cx0 >= cx1) continue;
+        decode(t, tg, c);
+        // The row's clip: full eight-pixel stores stay within it.
+        const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
+        for (int y = ry0; y < ry1; y++) {
+            int xl = cx0, xr = cx1;
+            if (!row_span(t, y, xl, xr)) continue;
+            row_values(c, y, r);
+#if QV_X86
+            if (simd && rx1 - rx0 >= 8) {
+                span_avx2(c, r, y, xl, xr, rx0, rx1);
+                continue;
+            }
+#endif
+            span_plain(c, r, y, xl, xr);
+        }
+    }
+    (void)simd;
+}
+
+void cpu_clear(const CpuTarget& t, const int rect[4], const uint8_t* rgba, const float* z, int y0, int y1)
+{
+    int x0 = std::max(rect[0], 0), x1 = std::min(rect[2], t.width);
+    y0 = std::max({y0, rect[1], 0});
+    y1 = std::min({y1, rect[3], t.height});
+    if (x0 >= x1 || y0 >= y1) return;
+    uint32_t p = 0;
+    if (rgba) {
+        std::memcpy(&p, rgba, 4);
+        if (!t.alpha) p |= 0xff000000u;
+    }
+    for (int y = y0; y < y1; y++) {
+        if (rgba && t.colour) {
+            uint8_t* row = t.colour + (size_t)y * t.width * 4;
+            for (int x = x0; x < x1; x++) std::memcpy(row + 4 * x, &p, 4);
+        }
+        if (z && t.depth) std::fill(t.depth + (size_t)y * t.width + x0, t.depth + (size_t)y * t.width + x1, *z);
+    }
+}
+
+}   // namespace gl
