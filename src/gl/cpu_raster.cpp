@@ -118,6 +118,20 @@ inline uint32_t div255(uint32_t y)
     return (y + (y >> 8)) >> 8;
 }
 
+// floor(x) as std::floor gives it (inf and NaN pass through).
+inline float floor_f(float x)
+{
+    if (!(std::fabs(x) < 8388608.0f)) return x;   // 2^23: already whole, or not finite
+    float t = (float)(int)x;
+    return t > x ? t - 1.0f : t;
+}
+
+inline int64_t floor_i64(double x)   // |x| < 2^62
+{
+    int64_t i = (int64_t)x;
+    return (double)i > x ? i - 1 : i;
+}
+
 inline int64_t floordiv(int64_t n, int64_t d)   // d > 0
 {
     int64_t q = n / d;
@@ -165,11 +179,11 @@ inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v
 // GL_REPEAT to one period first, and kept within [-1, n] texels.
 inline int texel_pos(float s, int n, uint32_t wrap)
 {
-    if (wrap == GL_REPEAT) s = s - std::floor(s);
+    if (wrap == GL_REPEAT) s = s - floor_f(s);
     float u = s * (float)n - 0.5f;
     u = u > -1.0f ? u : -1.0f;
     u = u < (float)n ? u : (float)n;
-    return (int)std::floor(u * 256.0f);
+    return (int)floor_f(u * 256.0f);
 }
 
 inline int wrap_index(int i, int n, uint32_t wrap)
@@ -280,6 +294,21 @@ inline uint32_t factor(uint32_t f, int k, const uint32_t s[4], const uint32_t d[
 // dst alpha reads as 255 when the target keeps none.
 inline uint32_t blend_pixel(uint32_t src, uint32_t dst, uint32_t fsrc, uint32_t fdst, bool alpha)
 {
+    // The demo's modes first: the same sums, none of which can pass 255·255.
+    if (fsrc == GL_SRC_ALPHA && (fdst == GL_ONE_MINUS_SRC_ALPHA || fdst == GL_ONE)) {
+        uint32_t a = src >> 24, na = fdst == GL_ONE ? 255 : 255 - a, r = 0;
+        for (int k = 0; k < 32; k += 8) {
+            uint32_t y = ((src >> k) & 255) * a + ((dst >> k) & 255) * na;
+            r |= div255(std::min(y, 65025u)) << k;
+        }
+        return r;
+    }
+    if (fsrc == GL_ONE && fdst == GL_ONE) {
+        uint32_t r = 0;
+        for (int k = 0; k < 32; k += 8) r |= std::min(((src >> k) & 255) + ((dst >> k) & 255), 255u) << k;
+        return r;
+    }
+    if (fsrc == GL_ONE && fdst == GL_ZERO) return src;
     uint32_t s[4], d[4];
     for (int k = 0; k < 4; k++) {
         s[k] = (src >> (8 * k)) & 255;
@@ -333,7 +362,7 @@ struct WinVert {
     double z;          // window depth
     double iw;         // 1/w
     double w;
-    double a[NATTR];
+    float a[NATTR];
 };
 
 struct Setup {
@@ -378,22 +407,57 @@ bool to_window(const Setup& S, const ClipVert& c, WinVert& o)
     if (!(xw < LIMIT)) xw = LIMIT;
     if (!(yw > -LIMIT)) yw = -LIMIT;
     if (!(yw < LIMIT)) yw = LIMIT;
-    o.X = (int64_t)std::floor(xw * SUB + 0.5);
-    o.Y = (int64_t)std::floor(yw * SUB + 0.5);
+    o.X = floor_i64(xw * SUB + 0.5);
+    o.Y = floor_i64(yw * SUB + 0.5);
     o.z = (c.p[2] * iw + 1.0) * 0.5;
     o.iw = iw;
     o.w = w;
-    for (int k = 0; k < NATTR; k++) o.a[k] = c.a[k];
+    for (int k = 0; k < NATTR; k++) o.a[k] = (float)c.a[k];
     return true;
 }
 
-inline Plane make_plane(double f0, double f1, double f2, const double e[6], double det)
+// The same for a vertex as given (no clipping needed).
+bool to_window(const Setup& S, const Vert& v, WinVert& o)
+{
+    double w = v.pos[3];
+    if (!(w > 0)) return false;
+    double iw = 1.0 / w;
+    double xw = S.vx + (v.pos[0] * iw + 1.0) * S.hw;
+    double yw = S.vy + (v.pos[1] * iw + 1.0) * S.hh;
+    xw = std::min(std::max(xw, -LIMIT), LIMIT);
+    yw = std::min(std::max(yw, -LIMIT), LIMIT);
+    o.X = floor_i64(xw * SUB + 0.5);
+    o.Y = floor_i64(yw * SUB + 0.5);
+    o.z = (v.pos[2] * iw + 1.0) * 0.5;
+    o.iw = iw;
+    o.w = w;
+    for (int k = 0; k < 4; k++) {
+        o.a[k] = v.col[k];
+        o.a[7 + k] = v.edge[k];
+    }
+    o.a[4] = v.tex[0];
+    o.a[5] = v.tex[1];
+    o.a[6] = v.tex[3];
+    return true;
+}
+
+// Which clip planes (near, far, guard band) a vertex lies outside; ~0u when a
+// coordinate is not finite.
+inline unsigned outcode_f(float gx, float gy, const float* p)
+{
+    if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) && std::isfinite(p[3]))) return ~0u;
+    float x = p[0], y = p[1], z = p[2], w = p[3];
+    return (unsigned)(z < -w) | (unsigned)(z > w) << 1 | (unsigned)(x > gx * w) << 2 | (unsigned)(x < -gx * w) << 3 |
+           (unsigned)(y > gy * w) << 4 | (unsigned)(y < -gy * w) << 5;
+}
+
+inline Plane make_plane(double f0, double f1, double f2, const double e[6], double inv_det)
 {
     // e: vertex 0's position relative to the box corner's centre, then the
     // offsets of vertices 1 and 2 from vertex 0.
     double d1 = f1 - f0, d2 = f2 - f0;
-    double a = (d1 * e[5] - d2 * e[3]) / det;
-    double b = (d2 * e[2] - d1 * e[4]) / det;
+    double a = (d1 * e[5] - d2 * e[3]) * inv_det;
+    double b = (d2 * e[2] - d1 * e[4]) * inv_det;
     double c = f0 - a * e[0] - b * e[1];
     return Plane{(float)a, (float)b, (float)c};
 }
@@ -469,8 +533,8 @@ void emit(const Setup& S, const WinVert* v0, const WinVert* v1, const WinVert* v
     e[3] = (v1->Y - v0->Y) / (double)SUB;
     e[4] = (v2->X - v0->X) / (double)SUB;
     e[5] = (v2->Y - v0->Y) / (double)SUB;
-    const double det = (double)area / (SUB * SUB);
-    auto plane = [&](auto f) { return make_plane(f(v0), f(v1), f(v2), e, det); };
+    const double inv_det = (double)(SUB * SUB) / (double)area;
+    auto plane = [&](auto f) { return make_plane(f(v0), f(v1), f(v2), e, inv_det); };
 
     int n = 0;
     if (flags & F_DEPTH) pl[n++] = plane([](const WinVert* p) { return p->z; });
@@ -560,15 +624,22 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
     S.tw = S.tex ? (float)tx->level[0].width : 0.0f;
     S.th = S.tex ? (float)tx->level[0].height : 0.0f;
 
+    const float gx = (float)S.gx, gy = (float)S.gy;
     for (size_t i = 0; i + 3 <= nidx; i += 3) {
-        ClipVert poly[16];
-        bool finite = true;
-        for (int k = 0; k < 3; k++) {
-            const Vert& vk = v[idx[i + k]];
-            for (int j = 0; j < 4; j++) finite = finite && std::isfinite(vk.pos[j]);
-            load_clip_vert(vk, poly[k]);
+        const Vert& a = v[idx[i]];
+        const Vert& b = v[idx[i + 1]];
+        const Vert& c = v[idx[i + 2]];
+        unsigned ca = outcode_f(gx, gy, a.pos), cb = outcode_f(gx, gy, b.pos), cc = outcode_f(gx, gy, c.pos);
+        if ((ca | cb | cc) == 0) {
+            WinVert w[3];
+            if (to_window(S, a, w[0]) && to_window(S, b, w[1]) && to_window(S, c, w[2])) emit(S, &w[0], &w[1], &w[2], out);
+            continue;
         }
-        if (!finite) continue;
+        if ((ca | cb | cc) == ~0u) continue;   // not finite
+        ClipVert poly[16];
+        load_clip_vert(a, poly[0]);
+        load_clip_vert(b, poly[1]);
+        load_clip_vert(c, poly[2]);
         unsigned c0 = outcode(S, poly[0].p), c1 = outcode(S, poly[1].p), c2 = outcode(S, poly[2].p);
         if (c0 & c1 & c2) continue;
         int n = 3;
@@ -634,9 +705,11 @@ void decode(const Tri& t, const CpuTarget& tg, Ctx& c)
     c.tx = c.tex ? c.s->texture : nullptr;
     c.tw = c.tex ? (float)c.tx->level[0].width : 0.0f;
     c.th = c.tex ? (float)c.tx->level[0].height : 0.0f;
-    c.log2 = log2_table().v;
-    for (int k = 0; k < 4; k++) c.cconst[k] = c.pc[k].c;
-    c.pconst = to8(c.cconst[0]) | to8(c.cconst[1]) << 8 | to8(c.cconst[2]) << 16 | to8(c.cconst[3]) << 24;
+    c.log2 = c.tex ? log2_table().v : nullptr;
+    if (c.flat) {
+        for (int k = 0; k < 4; k++) c.cconst[k] = c.pc[k].c;
+        c.pconst = to8(c.cconst[0]) | to8(c.cconst[1]) << 8 | to8(c.cconst[2]) << 16 | to8(c.cconst[3]) << 24;
+    }
 }
 
 void row_values(const Ctx& c, int y, Row& r)
@@ -644,7 +717,8 @@ void row_values(const Ctx& c, int y, Row& r)
     float fy = (float)(y - c.t->y0);
     if (c.pz) r.z = c.pz->c + c.pz->b * fy;
     if (c.piw) r.iw = c.piw->c + c.piw->b * fy;
-    for (int k = 0; k < 4; k++) r.c[k] = c.pc[k].c + c.pc[k].b * fy;
+    if (!c.flat)
+        for (int k = 0; k < 4; k++) r.c[k] = c.pc[k].c + c.pc[k].b * fy;
     if (c.pt)
         for (int k = 0; k < 3; k++) r.t[k] = c.pt[k].c + c.pt[k].b * fy;
     if (c.pe)
@@ -667,6 +741,31 @@ inline bool row_span(const Tri& t, int y, int& xl, int& xr)
     if (lo >= hi) return false;
     xl = (int)lo;
     xr = (int)hi;
+    return true;
+}
+
+// The same span found by testing each pixel of a narrow row: cheaper than three
+// divisions when there are few.
+inline bool row_scan(const Tri& t, int y, int& xl, int& xr)
+{
+    int64_t e0 = t.ea[0] * xl + t.eb[0] * y + t.ec[0];
+    int64_t e1 = t.ea[1] * xl + t.eb[1] * y + t.ec[1];
+    int64_t e2 = t.ea[2] * xl + t.eb[2] * y + t.ec[2];
+    int lo = -1, hi = -1;
+    for (int x = xl; x < xr; x++) {
+        if ((e0 | e1 | e2) >= 0) {
+            if (lo < 0) lo = x;
+            hi = x + 1;
+        } else if (lo >= 0) {
+            break;
+        }
+        e0 += t.ea[0];
+        e1 += t.ea[1];
+        e2 += t.ea[2];
+    }
+    if (lo < 0) return false;
+    xl = lo;
+    xr = hi;
     return true;
 }
 
@@ -794,8 +893,39 @@ QV_AVX2 inline __m256i v_factor(uint32_t f, int k, const __m256i* s, const __m25
     }
 }
 
+// round(y / 255) in 16-bit lanes, y <= 255·255.
+QV_AVX2 inline __m256i v_div255_16(__m256i y)
+{
+    y = _mm256_add_epi16(y, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_srli_epi16(y, 8)), 8);
+}
+
+// SRC_ALPHA with ONE_MINUS_SRC_ALPHA, or with ONE (add): the general sums in
+// 16-bit lanes. For ONE, round((s·a + 255·d) / 255) = round(s·a / 255) + d.
+QV_AVX2 inline __m256i v_blend_src_alpha(__m256i src, __m256i dst, bool add)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha_words = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15,
+                                                 6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    __m256i slo = _mm256_unpacklo_epi8(src, zero), shi = _mm256_unpackhi_epi8(src, zero);
+    __m256i alo = _mm256_shuffle_epi8(slo, alpha_words), ahi = _mm256_shuffle_epi8(shi, alpha_words);
+    if (add) {
+        __m256i p = _mm256_packus_epi16(v_div255_16(_mm256_mullo_epi16(slo, alo)), v_div255_16(_mm256_mullo_epi16(shi, ahi)));
+        return _mm256_adds_epu8(p, dst);
+    }
+    const __m256i c255 = _mm256_set1_epi16(255);
+    __m256i dlo = _mm256_unpacklo_epi8(dst, zero), dhi = _mm256_unpackhi_epi8(dst, zero);
+    __m256i ylo = _mm256_add_epi16(_mm256_mullo_epi16(slo, alo), _mm256_mullo_epi16(dlo, _mm256_sub_epi16(c255, alo)));
+    __m256i yhi = _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi), _mm256_mullo_epi16(dhi, _mm256_sub_epi16(c255, ahi)));
+    return _mm256_packus_epi16(v_div255_16(ylo), v_div255_16(yhi));
+}
+
 QV_AVX2 inline __m256i v_blend(const Ctx& c, __m256i src, __m256i dst)
 {
+    if (c.fsrc == GL_SRC_ALPHA && (c.fdst == GL_ONE_MINUS_SRC_ALPHA || c.fdst == GL_ONE))
+        return v_blend_src_alpha(src, dst, c.fdst == GL_ONE);
+    if (c.fsrc == GL_ONE && c.fdst == GL_ONE) return _mm256_adds_epu8(src, dst);
+    if (c.fsrc == GL_ONE && c.fdst == GL_ZERO) return src;
     __m256i s[4], d[4];
     for (int k = 0; k < 4; k++) {
         s[k] = v_chan(src, k);
@@ -935,10 +1065,13 @@ QV_AVX2 void span_avx2(const Ctx& c, const Row& r, int y, int xl, int xr, int cx
         span_plain(c, r, y, xl, xr);
         return;
     }
-    for (int x = xl; x < xr; x += 8) {
-        int xs = std::min(x, cx1 - 8);
-        (void)cx0;
+    // Chunks on absolute multiples of eight where the clip allows: a chunk's load
+    // then meets an earlier store at the same address or not at all, which
+    // keeps store-to-load forwarding working between neighbouring triangles.
+    for (int x = xl; x < xr;) {
+        int xs = std::min(std::max(x & ~7, cx0), cx1 - 8);
         chunk_avx2(c, r, crow, zrow, xs, x, xr);
+        x = xs + 8;
     }
 }
 
@@ -981,9 +1114,10 @@ void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
         decode(t, tg, c);
         // The row's clip: full eight-pixel stores stay within it.
         const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
+        const bool narrow = cx1 - cx0 <= 12;
         for (int y = ry0; y < ry1; y++) {
             int xl = cx0, xr = cx1;
-            if (!row_span(t, y, xl, xr)) continue;
+            if (!(narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr))) continue;
             row_values(c, y, r);
 #if QV_X86
             if (simd && rx1 - rx0 >= 8) {

@@ -243,12 +243,14 @@ TEST(CpuRaster, BlendFactorsFollowGL)
                                 DST_ALPHA, ONE_MINUS_DST_ALPHA, DST_COLOR, ONE_MINUS_DST_COLOR, SRC_ALPHA_SATURATE};
     const uint8_t src[][4] = {{200, 100, 30, 170}, {255, 0, 128, 255}, {17, 240, 99, 1}};
     const uint8_t dst[][4] = {{50, 220, 128, 90}, {255, 255, 255, 0}, {3, 0, 77, 255}};
+    for (bool plain : {true, false})
     for (bool alpha : {true, false})
         for (uint32_t fs : factors)
             for (uint32_t fd : factors)
                 for (auto& sc : src)
                     for (auto& dc : dst) {
-                        Canvas c(4, 4, alpha);
+                        cpu_raster_force_plain(plain);
+                        Canvas c(16, 4, alpha);   // wide enough for eight-pixel chunks
                         CpuState s = state_for(c);
                         s.blend = true;
                         s.blend_src = fs;
@@ -284,10 +286,12 @@ TEST(CpuRaster, BlendFactorsFollowGL)
                             int expect = (int)std::lround(v * 255);
                             if (k == 3 && !alpha) expect = 255;
                             ASSERT_EQ(c.px(1, 1)[k], expect)
-                                << "factors " << std::hex << fs << "," << fd << std::dec << " channel " << k << " alpha " << alpha;
+                                << "factors " << std::hex << fs << "," << fd << std::dec << " channel " << k << " alpha " << alpha
+                                << " plain " << plain;
                         }
                         EXPECT_EQ(c.px(0, 0)[0], 0);   // nothing outside the pixel
                     }
+    cpu_raster_force_plain(false);
 }
 
 TEST(CpuRaster, DepthFunctionsTestAndWriteOnlyPassingFragments)
