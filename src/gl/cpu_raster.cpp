@@ -424,8 +424,8 @@ bool to_window(const Setup& S, const Vert& v, WinVert& o)
     double iw = 1.0 / w;
     double xw = S.vx + (v.pos[0] * iw + 1.0) * S.hw;
     double yw = S.vy + (v.pos[1] * iw + 1.0) * S.hh;
-    xw = std::min(std::max(xw, -LIMIT), LIMIT);
-    yw = std::min(std::max(yw, -LIMIT), LIMIT);
+    xw = xw > -LIMIT ? (xw < LIMIT ? xw : LIMIT) : -LIMIT;   // NaN to -LIMIT
+    yw = yw > -LIMIT ? (yw < LIMIT ? yw : LIMIT) : -LIMIT;
     o.X = floor_i64(xw * SUB + 0.5);
     o.Y = floor_i64(yw * SUB + 0.5);
     o.z = (v.pos[2] * iw + 1.0) * 0.5;

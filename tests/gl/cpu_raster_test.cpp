@@ -169,8 +169,10 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
         float width;
         double angle;   // degrees from the x axis
     };
+    for (bool plain : {true, false})
     for (Case k : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{1, 30}, Case{2, 30}, Case{3, 30}, Case{1, 7}, Case{3, 45}}) {
         for (double off : {0.0, 0.25, 0.5, 0.8}) {
+            cpu_raster_force_plain(plain);
             Canvas c(64, 64);
             CpuState s = state_for(c);
             s.coverage = true;
@@ -189,7 +191,7 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
                     auto c01 = [](double q) { return std::min(1.0, std::max(0.0, q)); };
                     double cov = c01(k.width / 2 + 0.5 - across) * c01(len / 2 + 0.5 - along);
                     ASSERT_NEAR(c.px(x, y)[3], cov * 255, 1.0) << "width " << k.width << " angle " << k.angle << " pixel " << x
-                                                               << "," << y;
+                                                               << "," << y << " plain " << plain;
                     sum += c.px(x, y)[3] / 255.0;
                 }
                 if (k.angle == 0 && x >= 8 && x < 56) {
@@ -198,13 +200,16 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
             }
         }
     }
+    cpu_raster_force_plain(false);
 }
 
 // A smoothed point's coverage is the disc's rim rule at each pixel, adds up to
 // about the disc's area, and is full at its centre.
 TEST(CpuRaster, SmoothPointCoverageFollowsTheDisc)
 {
+    for (bool plain : {true, false})
     for (float r : {1.0f, 2.5f, 4.0f}) {
+        cpu_raster_force_plain(plain);
         Canvas c(32, 32);
         CpuState s = state_for(c);
         s.coverage = true;
@@ -225,7 +230,7 @@ TEST(CpuRaster, SmoothPointCoverageFollowsTheDisc)
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++) {
                 double d = std::hypot(x + 0.5 - px, y + 0.5 - py);
-                ASSERT_NEAR(c.px(x, y)[3], std::min(1.0, std::max(0.0, r + 0.5 - d)) * 255, 1.0) << "radius " << r;
+                ASSERT_NEAR(c.px(x, y)[3], std::min(1.0, std::max(0.0, r + 0.5 - d)) * 255, 1.0) << "radius " << r << " plain " << plain;
                 sum += c.px(x, y)[3] / 255.0;
             }
         if (r > 2) {
@@ -233,6 +238,7 @@ TEST(CpuRaster, SmoothPointCoverageFollowsTheDisc)
         }
         EXPECT_EQ(c.px(16, 15)[3], 255);
     }
+    cpu_raster_force_plain(false);
 }
 
 // One pixel blended onto a known one, for every factor pair, against
@@ -302,8 +308,10 @@ TEST(CpuRaster, DepthFunctionsTestAndWriteOnlyPassingFragments)
     };
     const Case cases[] = {{NEVER, 0, 0, 0}, {LESS, 1, 0, 0}, {EQUAL, 0, 1, 0}, {LEQUAL, 1, 1, 0},
                           {GREATER, 0, 0, 1}, {NOTEQUAL, 1, 0, 1}, {GEQUAL, 0, 1, 1}, {ALWAYS, 1, 1, 1}};
+    for (bool plain : {true, false})
     for (const Case& k : cases)
         for (bool mask : {true, false}) {
+            cpu_raster_force_plain(plain);
             // Three columns of stored depth: above, at and below the fragment's 0.5.
             Canvas c(24, 4);
             for (int y = 0; y < 4; y++)
@@ -317,10 +325,11 @@ TEST(CpuRaster, DepthFunctionsTestAndWriteOnlyPassingFragments)
             const float stored[3] = {0.75f, 0.5f, 0.25f};
             for (int x = 0; x < 24; x++) {
                 int col = x / 8;
-                EXPECT_EQ(c.px(x, 2)[0], pass[col] ? 255 : 0) << "func " << std::hex << k.func << std::dec << " x " << x;
+                EXPECT_EQ(c.px(x, 2)[0], pass[col] ? 255 : 0) << "func " << std::hex << k.func << std::dec << " x " << x << " plain " << plain;
                 EXPECT_EQ(c.z(x, 2), pass[col] && mask ? 0.5f : stored[col]) << "func " << std::hex << k.func << " x " << x;
             }
         }
+    cpu_raster_force_plain(false);
 }
 
 // Depth is interpolated in window space across a sloped triangle.
@@ -358,9 +367,35 @@ struct MipTexture {
     }
 };
 
-// A texture of 16×16 texels drawn onto 16, 8 and 4 pixels picks levels 0, 1, 2.
+// A texture of 16×16 texels drawn onto 16, 8 and 4 pixels picks levels 0, 1, 2;
+// between them the nearest-level filters switch where λ passes n + 1/2.
 TEST(CpuRaster, MipmapLevelFollowsScale)
 {
+    {
+        MipTexture mt(16);
+        struct Case {
+            double lambda;
+            int level;
+        };
+        for (uint32_t minf : {NEAREST_MIPMAP_NEAREST, LINEAR_MIPMAP_NEAREST})
+            for (Case k : {Case{0.3, 0}, Case{0.7, 1}, Case{1.3, 1}, Case{1.7, 2}}) {
+                mt.tex.min_filter = minf;
+                mt.tex.mag_filter = NEAREST;
+                Canvas c(32, 32);
+                CpuState s = state_for(c);
+                s.texture = &mt.tex;
+                double n = 16 / std::pow(2.0, k.lambda);
+                std::vector<Vert> v = {wv(c, 2, 2), wv(c, 2 + n, 2), wv(c, 2 + n, 2 + n), wv(c, 2, 2 + n)};
+                const float st[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int i = 0; i < 4; i++) {
+                    v[i].tex[0] = st[i][0];
+                    v[i].tex[1] = st[i][1];
+                }
+                draw(c, s, v, {0, 1, 2, 0, 2, 3});
+                auto want = MipTexture::level_colour(k.level);
+                EXPECT_EQ(std::memcmp(c.px(3, 3), want.data(), 4), 0) << "filter " << std::hex << minf << std::dec << " λ " << k.lambda;
+            }
+    }
     MipTexture mt(16);
     for (uint32_t minf : {NEAREST_MIPMAP_NEAREST, LINEAR_MIPMAP_NEAREST, NEAREST_MIPMAP_LINEAR, LINEAR_MIPMAP_LINEAR})
         for (int level = 0; level < 3; level++) {
@@ -655,6 +690,12 @@ TEST(CpuRaster, DegenerateAndHugeTrianglesDrawSanely)
         {"infinite", {{-inf, -1, 0, 1}, {1, -1, 0, 1}, {0, 1, 0, 1}}, 0},
         {"nan", {{nan, -1, 0, 1}, {1, -1, 0, 1}, {0, 1, 0, 1}}, 0},
         {"all w = 0", {{-1, -1, 0, 0}, {1, -1, 0, 0}, {0, 1, 0, 0}}, 0},
+        {"one vertex at the origin", {{-1, -1, 0, 1}, {1, -1, 0, 1}, {0, 0, 0, 0}}, -2},
+        {"nearer than the near plane", {{-1, -1, -2, 1}, {1, -1, -2, 1}, {0, 1, -2, 1}}, 0},
+        {"beyond the far plane", {{-1, -1, 2, 1}, {1, -1, 2, 1}, {0, 1, 2, 1}}, 0},
+        // Its edge y = x/4 + 0.3 crosses the picture, fixed by one vertex far away:
+        // 664 pixel centres lie below it.
+        {"huge, shallow edge", {{-1e12f, -0.25e12f, 0, 1}, {8, -1e12f, 0, 1}, {8, 2.3f, 0, 1}}, 664},
         {"huge and far, beyond the far plane", {{-1e12f, -1e12f, 2e12f, 1e12f}, {1e12f, -1e12f, 2e12f, 1e12f}, {0, 0.5f, 0, 1}}, -1},
     };
     for (const Case& k : cases)
@@ -744,13 +785,13 @@ TEST(CpuRaster, ClearFillsTheRectangleWithinTheRows)
         const int rect[4] = {2, 3, 12, 14};
         const uint8_t rgba[4] = {10, 20, 30, 40};
         const float z = 0.25f;
-        cpu_clear(c.t, rect, rgba, &z, 0, 8);
-        cpu_clear(c.t, rect, nullptr, &z, 8, 16);
+        cpu_clear(c.t, rect, rgba, &z, 8, 16);
+        cpu_clear(c.t, rect, nullptr, &z, 0, 8);
         for (int y = 0; y < 16; y++)
             for (int x = 0; x < 16; x++) {
                 bool in = x >= 2 && x < 12 && y >= 3 && y < 14;
-                EXPECT_EQ(c.px(x, y)[0], in && y < 8 ? 10 : 0);
-                EXPECT_EQ(c.px(x, y)[3], in && y < 8 ? (alpha ? 40 : 255) : 0);
+                EXPECT_EQ(c.px(x, y)[0], in && y >= 8 ? 10 : 0);
+                EXPECT_EQ(c.px(x, y)[3], in && y >= 8 ? (alpha ? 40 : 255) : 0);
                 EXPECT_EQ(c.z(x, y), in ? 0.25f : 1.0f);
             }
     }
