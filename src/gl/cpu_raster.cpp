@@ -243,6 +243,8 @@ uint32_t sample(const CpuTexture& tx, float s, float t, int lod)
         int d = std::min((lod + 127) >> 8, last);
         return sample_level(tx, d, tx.min_filter == GL_LINEAR_MIPMAP_NEAREST, s, t);
     }
+    case GL_NEAREST_MIPMAP_LINEAR:
+    case GL_LINEAR_MIPMAP_LINEAR:
     default: {
         bool linear = tx.min_filter == GL_LINEAR_MIPMAP_LINEAR;
         int d = lod >> 8;
@@ -270,6 +272,7 @@ inline bool depth_pass(uint32_t func, float z, float d)
     case GL_GREATER: return z > d;
     case GL_NOTEQUAL: return z != d;
     case GL_GEQUAL: return z >= d;
+    case GL_ALWAYS:
     default: return true;
     }
 }
@@ -1104,7 +1107,7 @@ void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
     const unsigned char* p = prims.data.data();
     const unsigned char* end = p + prims.data.size();
     Ctx c;
-    Row r;
+    Row r{};
     for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) {
         const Tri& t = *reinterpret_cast<const Tri*>(p);
         int ry0 = std::max(y0, t.y0), ry1 = std::min(y1, t.y1);
@@ -1114,6 +1117,8 @@ void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
         decode(t, tg, c);
         // The row's clip: full eight-pixel stores stay within it.
         const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
+        (void)rx0;
+        (void)rx1;
         const bool narrow = cx1 - cx0 <= 12;
         for (int y = ry0; y < ry1; y++) {
             int xl = cx0, xr = cx1;
