@@ -1106,7 +1106,7 @@ void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
     const bool simd = use_simd();
     const unsigned char* p = prims.data.data();
     const unsigned char* end = p + prims.data.size();
-    Ctx c;
+    Ctx c{};
     Row r{};
     for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) {
         const Tri& t = *reinterpret_cast<const Tri*>(p);
