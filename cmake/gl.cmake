@@ -1,34 +1,34 @@
-# webgl11.cmake: the OpenGL 1.1 + GLU layer over WebGL (src/web/gl), as the
-# static library target `webgl11`.
+# gl.cmake: our OpenGL 1.1 + GLU layer (src/gl), as the static library target `gl`.
 #
-# Linking it gives a target our <GL/gl.h> and <GL/glu.h> (src/web/gl/include, put
-# first on its include path), whose calls then go to the layer. The layer itself
-# draws with the GLES 2 API:
-#   - under Emscripten (emcmake cmake): WebGL 1;
-#   - natively: desktop OpenGL 2's shader and buffer calls in the current context
-#     (an SDL window's, say), so the layer can be tried on Mesa without a browser.
-# The demo's own sources need no change: only the include path differs.
+# Linking it gives a target our <GL/gl.h> and <GL/glu.h> (src/gl/include, put
+# first on its include path), whose calls then go to the layer:
+#   - natively through a table that points at the system's OpenGL or at the
+#     layer (gl/renderer.h), which draws with its CPU backend or with shaders in
+#     the current desktop GL 2 context;
+#   - under Emscripten (emcmake cmake) straight to the layer, drawing with WebGL 1
+#     or its CPU backend.
 
 include_guard(GLOBAL)
 
-set(WEBGL11_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/web/gl)
-get_filename_component(WEBGL11_DIR ${WEBGL11_DIR} ABSOLUTE)
+set(GL_LAYER_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/gl)
+get_filename_component(GL_LAYER_DIR ${GL_LAYER_DIR} ABSOLUTE)
 
-add_library(webgl11 STATIC
-  ${WEBGL11_DIR}/state.cpp
-  ${WEBGL11_DIR}/batch.cpp
-  ${WEBGL11_DIR}/assemble.cpp
-  ${WEBGL11_DIR}/raster.cpp
-  ${WEBGL11_DIR}/texture.cpp
-  ${WEBGL11_DIR}/mipmaps.cpp)
+file(GLOB GL_LAYER_SOURCES CONFIGURE_DEPENDS ${GL_LAYER_DIR}/*.cpp)
+add_library(gl STATIC ${GL_LAYER_SOURCES})
 # The layer's own files see the real GL headers; only its users see ours.
-target_include_directories(webgl11 BEFORE INTERFACE ${WEBGL11_DIR}/include)
-target_compile_features(webgl11 PUBLIC cxx_std_17)
+target_include_directories(gl BEFORE INTERFACE ${GL_LAYER_DIR}/include)
+target_include_directories(gl INTERFACE ${GL_LAYER_DIR}/..)
+target_compile_features(gl PUBLIC cxx_std_17)
+# A frame's bytes depend on its calls alone: no multiply-add contracted here,
+# whatever the compiler's default for the target.
+target_compile_options(gl PRIVATE -ffp-contract=off -fno-fast-math)
+find_package(Threads REQUIRED)
+target_link_libraries(gl PUBLIC Threads::Threads)
 
 if(EMSCRIPTEN)
-  target_link_options(webgl11 INTERFACE "SHELL:-s MIN_WEBGL_VERSION=1" "SHELL:-s MAX_WEBGL_VERSION=1")
+  target_link_options(gl INTERFACE "SHELL:-s MIN_WEBGL_VERSION=1" "SHELL:-s MAX_WEBGL_VERSION=1")
 else()
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)
-  target_compile_definitions(webgl11 PRIVATE GL_GLEXT_PROTOTYPES)
-  target_link_libraries(webgl11 PUBLIC OpenGL::GL)
+  target_compile_definitions(gl PRIVATE GL_GLEXT_PROTOTYPES)
+  target_link_libraries(gl PUBLIC OpenGL::GL OpenGL::GLU)
 endif()

@@ -2,7 +2,7 @@
 // into the triangles, lines and points the rasteriser part draws.
 #include "qgl.h"
 
-namespace qgl {
+namespace gl {
 
 static bool inside_begin = false;
 static GLenum begin_mode = GL_POINTS;
@@ -14,9 +14,7 @@ void transform(const float obj[4], Corner& out, const float colour[4], const flo
     for (int r = 0; r < 4; r++)
         out.clip[r] = m[r] * obj[0] + m[4 + r] * obj[1] + m[8 + r] * obj[2] + m[12 + r] * obj[3];
     for (int i = 0; i < 4; i++) out.col[i] = colour[i] < 0 ? 0 : colour[i] > 1 ? 1 : colour[i];
-    float q = tex[3] != 0 ? tex[3] : 1;
-    out.tex[0] = tex[0] / q;
-    out.tex[1] = tex[1] / q;
+    for (int i = 0; i < 4; i++) out.tex[i] = tex[i];
 }
 
 static bool known_mode(GLenum mode)
@@ -160,9 +158,9 @@ static void set_pointer(State::Array& a, GLint size, GLenum type, GLsizei stride
     a.pointer = pointer;
 }
 
-}   // namespace qgl
+}   // namespace gl
 
-using namespace qgl;
+using namespace gl;
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace qgl {
+namespace gl {
 
 int glu_side(int n)
 {
@@ -81,4 +81,4 @@ std::vector<MipLevel> glu_mipmaps(const unsigned char* pixels, int width, int he
     return levels;
 }
 
-}   // namespace qgl
+}   // namespace gl

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace qgl {
+namespace gl {
 
 struct MipLevel {
     int width = 0, height = 0;
@@ -17,4 +17,4 @@ int glu_side(int n);
 // down to 1 × 1: level 0 first. comps is 3 (RGB) or 4 (RGBA).
 std::vector<MipLevel> glu_mipmaps(const unsigned char* pixels, int width, int height, int comps);
 
-}   // namespace qgl
+}   // namespace gl

@@ -1,12 +1,13 @@
-// qgl.h: the inside of the OpenGL 1.1 layer over WebGL, shared by its files.
+// qgl.h: the inside of the OpenGL 1.1 layer, shared by its files.
 //
 // Every vertex is transformed on the CPU to clip coordinates and assembled here
 // into indexed triangles: quads and polygons split, lines and points grown into
 // quads in window space. A run of primitives drawn under one state is a command;
-// a frame's commands are uploaded in one buffer and drawn when something needs
-// the pixels (a clear, a texture change, glFlush or glFinish). Smooth lines and
-// points carry a coverage box per vertex (see Vert::edge) and are drawn with a
-// shader that fades them at their edges as GL's do; other commands skip it.
+// a frame's commands are collected and handed to the backend when something
+// needs the pixels (a clear, a texture change, a read, glFlush or glFinish).
+// Smooth lines and points carry a coverage box per vertex (see Vert::edge) that
+// fades them at their edges as GL's do. Two backends draw the commands: shaders
+// (WebGL, or a desktop GL 2 context) and the CPU rasteriser (cpu.cpp).
 #pragma once
 
 #ifdef __EMSCRIPTEN__
@@ -28,11 +29,13 @@ typedef double GLclampd;
 #include "include/GL/qgl_enums.h"
 #include "include/GL/qgl_functions.h"
 
+#include "cpu_raster.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace qgl {
+namespace gl {
 
 // A 4x4 matrix, column-major as GL keeps it.
 struct Matrix {
@@ -42,22 +45,11 @@ struct Matrix {
 Matrix identity();
 Matrix multiply(const Matrix& a, const Matrix& b);   // a × b
 
-// One vertex as WebGL gets it.
-struct Vert {
-    float pos[4];    // clip coordinates
-    float col[4];    // RGBA, 0..1
-    float tex[2];    // s, t
-    // Coverage box in window pixels: (u, v, hu, hv). A fragment's coverage is
-    // clamp(hu - |u|) × clamp(hv - |v|), or for a disc (hv < 0) 1 within radius
-    // hu of (0, 0) and 0 outside; solid primitives carry (0, 0, 2, 2).
-    float edge[4];
-};
-
 // A vertex after the modelview and projection, before assembly.
 struct Corner {
     float clip[4];
     float col[4];
-    float tex[2];
+    float tex[4];   // s, t, r, q
 };
 
 // What a batch is drawn with: a primitive whose state differs starts a new batch.
@@ -67,7 +59,7 @@ struct DrawState {
     bool depth_test;
     GLenum depth_func;
     bool depth_mask;
-    GLuint texture;      // the WebGL texture sampled, 0 when untextured
+    GLuint texture;      // our name of the texture sampled, 0 when untextured
     bool scissor;
     GLint scissor_box[4];
     GLint viewport[4];
@@ -130,8 +122,21 @@ void matrix_changed();
 // projection × modelview, kept up to date lazily.
 const Matrix& mvp();
 
-// Batch (batch.cpp). Makes the GL objects on first use, in the context current then.
-void ensure_gl();
+// Which backend draws the commands: set once, before the first call.
+enum class Backend { shaders, cpu };
+extern Backend backend;
+
+// A run of triangles drawn under one state: its vertices and indices in the
+// frame's arrays, the indices counted from its first vertex.
+struct Command {
+    DrawState state;
+    bool coverage;           // has smooth lines or points: coverage from Vert::edge
+    size_t first_vert, nverts;
+    size_t first_index, nindices;
+    size_t offset;           // the shader backend's: of its packed vertices, bytes
+};
+
+// Batch (batch.cpp).
 // Room for nverts more vertices and nindices more indices drawn with the current
 // state, with (coverage) or without the coverage box; a state that differs from
 // the last command's starts a new one. The indices are written as base + k for
@@ -146,12 +151,28 @@ Room reserve(size_t nverts, size_t nindices, bool coverage);
 const size_t MAX_RESERVE = 16384;
 // Draws what has collected.
 void flush();
-// The WebGL texture that a primitive drawn now samples, 0 when none.
+// The draw state the current GL state gives.
+DrawState current_state();
+// The texture (our name) that a primitive drawn now samples, 0 when none.
 GLuint effective_texture();
+
+// The shader backend (shaders.cpp). Makes the GL objects on first use, in the
+// context current then.
+void ensure_gl();
+void shaders_draw(std::vector<Command>& commands, const std::vector<Vert>& verts, const std::vector<uint16_t>& indices);
 // Applies scissor box and test, depth mask, for glClear.
 void apply_clear_state();
 // The texture code bound a texture of its own: the next draw binds its own again.
 void texture_binding_changed_behind();
+
+// The CPU backend (cpu.cpp).
+void cpu_configure(int width, int height, int threads);
+void cpu_draw(const std::vector<Command>& commands, const std::vector<Vert>& verts, const std::vector<uint16_t>& indices);
+void cpu_clear_buffers(GLbitfield mask);
+// Waits for the frame's drawing to finish.
+void cpu_finish();
+// Copies a rectangle of the picture out as RGBA, rows bottom first.
+void cpu_read(int x, int y, int width, int height, unsigned char* rgba);
 
 // Assembly (assemble.cpp).
 void assemble(GLenum mode, const Corner* corners, size_t n);
@@ -161,10 +182,16 @@ void transform(const float obj[4], Corner& out, const float colour[4], const flo
 // Lines and points in window space (raster.cpp).
 void emit_line(const Corner& a, const Corner& b);
 void emit_point(const Corner& p);
+// The pixel whose lower left corner is window (x, y), in colour: glBitmap's.
+void emit_pixel(int x, int y, const float colour[4]);
 // Triangles over n corners, three indices into them each (at most MAX_RESERVE corners).
 void emit_triangles(const Corner* corners, size_t n, const uint32_t* indices, size_t nindices);
 
 // Textures (texture.cpp). Completeness as fixed-function GL sees it.
-GLuint real_texture_if_complete(GLuint name);
+bool texture_complete(GLuint name);
+// The shader backend's texture for our name.
+GLuint real_texture(GLuint name);
+// The CPU backend's view of a complete texture, kept until the texture changes.
+const CpuTexture* cpu_texture(GLuint name);
 
-}   // namespace qgl
+}   // namespace gl

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace qgl {
+namespace gl {
 
 static const float SOLID[4] = {0, 0, 2, 2};   // coverage 1 everywhere
 // How far a smooth primitive's quad reaches past its last covered pixel centre,
@@ -37,8 +37,7 @@ static void put(Vert& out, const Window& at, float dx, float dy, const Corner& c
     out.pos[2] = at.z * at.w;
     out.pos[3] = at.w;
     for (int i = 0; i < 4; i++) out.col[i] = c.col[i];
-    out.tex[0] = c.tex[0];
-    out.tex[1] = c.tex[1];
+    for (int i = 0; i < 4; i++) out.tex[i] = c.tex[i];
     for (int i = 0; i < 4; i++) out.edge[i] = edge[i];
 }
 
@@ -48,9 +47,8 @@ static void copy(Vert& out, const Corner& c)
         out.pos[i] = c.clip[i];
         out.col[i] = c.col[i];
         out.edge[i] = SOLID[i];
+        out.tex[i] = c.tex[i];
     }
-    out.tex[0] = c.tex[0];
-    out.tex[1] = c.tex[1];
 }
 
 void emit_triangles(const Corner* corners, size_t n, const uint32_t* indices, size_t nindices)
@@ -66,8 +64,8 @@ static Corner mix(const Corner& a, const Corner& b, float t)
     for (int i = 0; i < 4; i++) {
         r.clip[i] = a.clip[i] + (b.clip[i] - a.clip[i]) * t;
         r.col[i] = a.col[i] + (b.col[i] - a.col[i]) * t;
+        r.tex[i] = a.tex[i] + (b.tex[i] - a.tex[i]) * t;
     }
-    for (int i = 0; i < 2; i++) r.tex[i] = a.tex[i] + (b.tex[i] - a.tex[i]) * t;
     return r;
 }
 
@@ -168,13 +166,36 @@ void emit_point(const Corner& p)
         quad(at, d, c, edge, false);
         return;
     }
-    // Smooth: Mesa's llvmpipe, which the demo's pictures come from, fills the
-    // pixels whose centres lie within the radius, at least one pixel, without a
-    // fringe; so does the layer, over a square just round that disc.
-    float r = std::fmax(S.point_size, 2.0f) / 2, e = r + MARGIN;
+    // Smooth. The CPU backend follows GL: the coverage is the area of the pixel
+    // square inside the disc of the point's diameter, so the disc fades over the
+    // half pixel round its rim. The shaders follow Mesa's llvmpipe, which the
+    // demo's first pictures came from: the pixels whose centres lie within the
+    // radius, at least one pixel, without a fringe.
+    const bool gl_rule = backend == Backend::cpu;
+    float r = gl_rule ? S.point_size / 2 : std::fmax(S.point_size, 2.0f) / 2, e = r + (gl_rule ? 0.5f : 0) + MARGIN;
     const float d[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
     const float edge[4][4] = {{-e, -e, r, -1}, {e, -e, r, -1}, {e, e, r, -1}, {-e, e, r, -1}};
     quad(at, d, c, edge, true);
 }
 
-}   // namespace qgl
+void emit_pixel(int x, int y, const float colour[4])
+{
+    Corner c;
+    const GLint* v = S.viewport;
+    c.clip[0] = (x + 0.5f - v[0]) * 2 / v[2] - 1;
+    c.clip[1] = (y + 0.5f - v[1]) * 2 / v[3] - 1;
+    c.clip[2] = 0;
+    c.clip[3] = 1;
+    for (int i = 0; i < 4; i++) {
+        c.col[i] = colour[i];
+        c.tex[i] = i == 3 ? 1.0f : 0.0f;
+    }
+    Window w = to_window(c.clip);
+    const Window at[4] = {w, w, w, w};
+    const Corner* cs[4] = {&c, &c, &c, &c};
+    const float d[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    const float edge[4][4] = {{0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}, {0, 0, 2, 2}};
+    quad(at, d, cs, edge, false);
+}
+
+}   // namespace gl

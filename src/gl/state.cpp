@@ -8,12 +8,26 @@
 #include <string>
 #include <utility>
 
-namespace qgl {
+namespace gl {
 
 State S;
 QglCounts counts = {0, 0, 0};
 
 static const size_t STACK_DEPTH[3] = {32, 32, 4};   // modelview, projection, texture: Mesa's depths
+static const size_t ATTRIB_DEPTH = 16;                // of the attribute stacks, as Mesa's
+
+static std::vector<State> attrib_stack;   // glPushAttrib's
+struct ClientState {
+    GLint unpack_alignment, pack_alignment;
+};
+static std::vector<ClientState> client_stack;   // glPushClientAttrib's
+
+// The raster position glBitmap draws at, in window coordinates.
+static struct {
+    bool valid = true;
+    float x = 0, y = 0;
+    float colour[4] = {1, 1, 1, 1};
+} raster;
 
 void unsupported(const char* what, GLenum name)
 {
@@ -137,6 +151,12 @@ static bool query(GLenum name, double* v, int& n)
     case GL_UNPACK_ALIGNMENT: v[0] = S.unpack_alignment; return true;
     case GL_PACK_ALIGNMENT: v[0] = S.pack_alignment; return true;
     case GL_MAX_TEXTURE_SIZE: v[0] = 2048; return true;
+    case GL_MAX_VIEWPORT_DIMS:
+        n = 2;
+        v[0] = v[1] = 16384;
+        return true;
+    case GL_ALPHA_BITS: v[0] = 0; return true;   // as a window's picture: destination alpha reads 1
+    case GL_DEPTH_BITS: v[0] = 32; return true;
     case GL_MODELVIEW_STACK_DEPTH: v[0] = S.stacks[0].empty() ? 1 : (double)S.stacks[0].size(); return true;
     case GL_PROJECTION_STACK_DEPTH: v[0] = S.stacks[1].empty() ? 1 : (double)S.stacks[1].size(); return true;
     case GL_MAX_MODELVIEW_STACK_DEPTH: v[0] = (double)STACK_DEPTH[0]; return true;
@@ -180,9 +200,9 @@ static bool is_colour(GLenum name)
     return name == GL_CURRENT_COLOR || name == GL_COLOR_CLEAR_VALUE;
 }
 
-}   // namespace qgl
+}   // namespace gl
 
-using namespace qgl;
+using namespace gl;
 
 extern "C" {
 
@@ -269,7 +289,8 @@ const GLubyte* qgl_GetString(GLenum name)
 {
     switch (name) {
     case GL_VENDOR: return (const GLubyte*)"Quenvale";
-    case GL_RENDERER: return (const GLubyte*)"OpenGL 1.1 over WebGL";
+    case GL_RENDERER:
+        return (const GLubyte*)(backend == Backend::cpu ? "Quenvale CPU rasteriser" : "OpenGL 1.1 over WebGL");
     case GL_VERSION: return (const GLubyte*)"1.1 qgl";
     case GL_EXTENSIONS: return (const GLubyte*)"";
     default: error(GL_INVALID_ENUM); return nullptr;
@@ -334,10 +355,14 @@ void qgl_ClearColor(GLclampf r, GLclampf g, GLclampf b, GLclampf a)
 void qgl_Clear(GLbitfield mask)
 {
     flush();
+    if (mask & ~(GLbitfield)(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)) unsupported("glClear", mask);
+    if (backend == Backend::cpu) {
+        cpu_clear_buffers(mask);
+        return;
+    }
     apply_clear_state();
     glClearColor(S.clear_colour[0], S.clear_colour[1], S.clear_colour[2], S.clear_colour[3]);
     glClear(mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
-    if (mask & ~(GLbitfield)(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT)) unsupported("glClear", mask);
 }
 
 void qgl_Viewport(GLint x, GLint y, GLsizei width, GLsizei height)
@@ -379,13 +404,16 @@ void qgl_PointSize(GLfloat size)
 void qgl_Finish(void)
 {
     flush();
-    glFinish();
+    if (backend == Backend::cpu)
+        cpu_finish();
+    else
+        glFinish();
 }
 
 void qgl_Flush(void)
 {
     flush();
-    glFlush();
+    if (backend == Backend::shaders) glFlush();
 }
 
 void qgl_PixelStorei(GLenum name, GLint value)
@@ -405,10 +433,15 @@ void qgl_ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum form
         unsupported("glReadPixels", format);
         return;
     }
-    // WebGL reads RGBA only: read that, then pack as asked.
+    if (width <= 0 || height <= 0) return;
+    // Read as RGBA (all WebGL reads), then packed as asked.
     std::vector<unsigned char> rgba((size_t)width * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (backend == Backend::cpu) {
+        cpu_read(x, y, width, height, rgba.data());
+    } else {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
     int comps = format == GL_RGB ? 3 : 4;
     size_t row = (size_t)width * comps;
     size_t stride = (row + S.pack_alignment - 1) / S.pack_alignment * S.pack_alignment;
@@ -541,7 +574,7 @@ void qgl_Frustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLd
     mult_double(m);
 }
 
-void qglu_Perspective(GLdouble fovy, GLdouble aspect, GLdouble n, GLdouble f)
+void qgl_uPerspective(GLdouble fovy, GLdouble aspect, GLdouble n, GLdouble f)
 {
     double half = fovy / 2 * 3.14159265358979323846 / 180.0;
     double dz = f - n, s = std::sin(half);
@@ -556,7 +589,7 @@ void qglu_Perspective(GLdouble fovy, GLdouble aspect, GLdouble n, GLdouble f)
     mult_double(m);
 }
 
-void qglu_LookAt(GLdouble ex, GLdouble ey, GLdouble ez, GLdouble cx, GLdouble cy, GLdouble cz, GLdouble ux,
+void qgl_uLookAt(GLdouble ex, GLdouble ey, GLdouble ez, GLdouble cx, GLdouble cy, GLdouble cz, GLdouble ux,
                  GLdouble uy, GLdouble uz)
 {
     // forward, side = forward × up, up' = side × forward, each normalised as GLU does
@@ -587,9 +620,115 @@ void qglu_LookAt(GLdouble ex, GLdouble ey, GLdouble ez, GLdouble cx, GLdouble cy
     qgl_Translatef((GLfloat)-ex, (GLfloat)-ey, (GLfloat)-ez);
 }
 
-void qglu_Ortho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
+void qgl_uOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
 {
     qgl_Ortho(left, right, bottom, top, -1, 1);
+}
+
+void qgl_PushAttrib(GLbitfield)
+{
+    // Every group the layer keeps, whatever the mask: the program pushes them all.
+    if (attrib_stack.size() >= ATTRIB_DEPTH) {
+        error(GL_STACK_OVERFLOW);
+        return;
+    }
+    attrib_stack.push_back(S);
+    attrib_stack.back().stacks[0].clear();   // the matrices are not attributes
+    attrib_stack.back().stacks[1].clear();
+    attrib_stack.back().stacks[2].clear();
+}
+
+void qgl_PopAttrib(void)
+{
+    if (attrib_stack.empty()) {
+        error(GL_STACK_UNDERFLOW);
+        return;
+    }
+    State& a = attrib_stack.back();
+    // What is not an attribute stays: the matrices, the client state, the error.
+    for (int i = 0; i < 3; i++) a.stacks[i].swap(S.stacks[i]);
+    a.vertex_array = S.vertex_array;
+    a.color_array = S.color_array;
+    a.texcoord_array = S.texcoord_array;
+    a.vertex_pointer = S.vertex_pointer;
+    a.color_pointer = S.color_pointer;
+    a.texcoord_pointer = S.texcoord_pointer;
+    a.unpack_alignment = S.unpack_alignment;
+    a.pack_alignment = S.pack_alignment;
+    a.error = S.error;
+    S = a;
+    attrib_stack.pop_back();
+    S.draw_state_dirty = true;
+    S.mvp_dirty = true;
+}
+
+void qgl_PushClientAttrib(GLbitfield)
+{
+    if (client_stack.size() >= ATTRIB_DEPTH) {
+        error(GL_STACK_OVERFLOW);
+        return;
+    }
+    ClientState c = {S.unpack_alignment, S.pack_alignment};
+    client_stack.push_back(c);
+}
+
+void qgl_PopClientAttrib(void)
+{
+    if (client_stack.empty()) {
+        error(GL_STACK_UNDERFLOW);
+        return;
+    }
+    S.unpack_alignment = client_stack.back().unpack_alignment;
+    S.pack_alignment = client_stack.back().pack_alignment;
+    client_stack.pop_back();
+}
+
+void qgl_ReadBuffer(GLenum mode)
+{
+    // The layer draws into and reads from one picture.
+    if (mode != GL_BACK && mode != GL_FRONT) unsupported("glReadBuffer", mode);
+}
+
+void qgl_RasterPos2i(GLint x, GLint y)
+{
+    const float obj[4] = {(float)x, (float)y, 0, 1};
+    Corner c;
+    transform(obj, c, S.colour, S.texcoord);
+    const float* p = c.clip;
+    raster.valid = p[3] > 0 && p[0] >= -p[3] && p[0] <= p[3] && p[1] >= -p[3] && p[1] <= p[3] && p[2] >= -p[3] &&
+                   p[2] <= p[3];
+    const GLint* v = S.viewport;
+    raster.x = v[0] + (p[0] / p[3] + 1) * 0.5f * v[2];
+    raster.y = v[1] + (p[1] / p[3] + 1) * 0.5f * v[3];
+    for (int i = 0; i < 4; i++) raster.colour[i] = c.col[i];
+}
+
+void qgl_Bitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove, GLfloat ymove,
+                const GLubyte* bitmap)
+{
+    if (!raster.valid) return;
+    // Each set bit a pixel in the raster colour, as a one-pixel square through
+    // the usual fragment operations; rows start on whole bytes (the overlay
+    // unpacks with alignment 1, the only one the layer reads).
+    if (S.unpack_alignment != 1) unsupported("glBitmap unpack alignment", (GLenum)S.unpack_alignment);
+    const int x0 = (int)std::floor(raster.x - xorig), y0 = (int)std::floor(raster.y - yorig);
+    const size_t row_bytes = ((size_t)width + 7) / 8;
+    for (GLsizei j = 0; j < height; j++)
+        for (GLsizei i = 0; i < width; i++)
+            if (bitmap[(size_t)j * row_bytes + (size_t)i / 8] & (0x80 >> (i % 8)))
+                emit_pixel(x0 + i, y0 + j, raster.colour);
+    raster.x += xmove;
+    raster.y += ymove;
+}
+
+void qgl_Recti(GLint x1, GLint y1, GLint x2, GLint y2)
+{
+    qgl_Begin(GL_POLYGON);
+    qgl_Vertex2i(x1, y1);
+    qgl_Vertex2i(x2, y1);
+    qgl_Vertex2i(x2, y2);
+    qgl_Vertex2i(x1, y2);
+    qgl_End();
 }
 
 struct QglCounts qgl_counts(void)

@@ -1,29 +1,43 @@
-// texture.cpp: texture objects by our names over WebGL's, their completeness as
-// fixed-function GL judges it, and gluBuild2DMipmaps.
+// texture.cpp: texture objects by our names, their completeness as fixed-function
+// GL judges it, and gluBuild2DMipmaps. The CPU backend samples the levels kept
+// here; the shader backend gets each level uploaded to a texture of its own.
 #include "qgl.h"
 #include "mipmaps.h"
 
 #include <map>
 
-namespace qgl {
+namespace gl {
 
 static const int MAX_LEVELS = 16;
 
 struct Texture {
-    GLuint real = 0;              // the WebGL texture, made at the first bind
+    GLuint real = 0;              // the shader backend's texture, made at the first bind
     bool bound = false;           // a texture object once bound (glIsTexture)
     unsigned levels = 0;          // bit l set when level l holds a picture
     int width[MAX_LEVELS] = {}, height[MAX_LEVELS] = {};
     GLenum min_filter = GL_NEAREST_MIPMAP_LINEAR;   // GL's default: needs every level
+    GLenum mag_filter = GL_LINEAR;
+    GLenum wrap_s = GL_REPEAT, wrap_t = GL_REPEAT;
+    std::vector<unsigned char> texels[MAX_LEVELS];   // the CPU backend's: RGBA8, rows bottom first
+    CpuTexture cpu;               // the CPU backend's view, made again after a change
+    bool cpu_stale = true;
 };
 
 static std::map<GLuint, Texture> textures;   // by our name; 0 is the default texture
 static GLuint next_name = 1;
 
+// Draws what has collected, and waits for it: the texels may change next.
+static void settle_textures()
+{
+    flush();
+    if (backend == Backend::cpu) cpu_finish();
+}
+
 static Texture& bound_texture()
 {
     Texture& t = textures[S.texture_binding];
-    if (!t.real) {
+    t.cpu_stale = true;   // every caller is about to change it
+    if (backend == Backend::shaders && !t.real) {
         ensure_gl();
         glGenTextures(1, &t.real);
         glBindTexture(GL_TEXTURE_2D, t.real);
@@ -51,15 +65,51 @@ static bool complete(const Texture& t)
     return true;
 }
 
-GLuint real_texture_if_complete(GLuint name)
+bool texture_complete(GLuint name)
 {
     auto it = textures.find(name);
-    return it != textures.end() && complete(it->second) ? it->second.real : 0;
+    return it != textures.end() && complete(it->second);
+}
+
+GLuint real_texture(GLuint name)
+{
+    auto it = textures.find(name);
+    return it != textures.end() ? it->second.real : 0;
+}
+
+const CpuTexture* cpu_texture(GLuint name)
+{
+    auto it = textures.find(name);
+    if (it == textures.end() || !complete(it->second)) return nullptr;
+    Texture& t = it->second;
+    if (t.cpu_stale) {
+        CpuTexture& c = t.cpu;
+        c.levels = mipmapped(t.min_filter) ? 0 : 1;
+        if (!c.levels)
+            while (c.levels < MAX_LEVELS && (t.levels & (1u << c.levels))) {
+                if (t.width[c.levels] == 1 && t.height[c.levels] == 1) {
+                    c.levels++;
+                    break;
+                }
+                c.levels++;
+            }
+        for (int l = 0; l < c.levels; l++) {
+            c.level[l].width = t.width[l];
+            c.level[l].height = t.height[l];
+            c.level[l].texels = t.texels[l].data();
+        }
+        c.min_filter = t.min_filter;
+        c.mag_filter = t.mag_filter;
+        c.wrap_s = t.wrap_s;
+        c.wrap_t = t.wrap_t;
+        t.cpu_stale = false;
+    }
+    return &t.cpu;
 }
 
 GLuint effective_texture()
 {
-    return S.texture_2d ? real_texture_if_complete(S.texture_binding) : 0;
+    return S.texture_2d && texture_complete(S.texture_binding) ? S.texture_binding : 0;
 }
 
 // Uploads one level of the bound texture from tightly packed bytes.
@@ -69,16 +119,25 @@ static void upload(GLint level, int comps, GLsizei width, GLsizei height, const 
         error(GL_INVALID_VALUE);
         return;
     }
-    flush();
+    settle_textures();
     Texture& t = bound_texture();
-    GLenum format = comps == 4 ? GL_RGBA : GL_RGB;
-    glBindTexture(GL_TEXTURE_2D, t.real);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, level, (GLint)format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    texture_binding_changed_behind();
+    if (backend == Backend::cpu) {
+        // RGBA whatever the format: a texture without alpha has alpha 1.
+        std::vector<unsigned char>& out = t.texels[level];
+        out.resize((size_t)width * height * 4);
+        for (size_t i = 0; i < (size_t)width * height; i++)
+            for (int c = 0; c < 4; c++) out[i * 4 + c] = c < comps ? pixels[i * comps + c] : 255;
+    } else {
+        GLenum format = comps == 4 ? GL_RGBA : GL_RGB;
+        glBindTexture(GL_TEXTURE_2D, t.real);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, level, (GLint)format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+        texture_binding_changed_behind();
 #ifdef __EMSCRIPTEN__
-    if ((width & (width - 1)) || (height & (height - 1))) unsupported("non-power-of-two texture in WebGL 1", (GLenum)width);
+        if ((width & (width - 1)) || (height & (height - 1)))
+            unsupported("non-power-of-two texture in WebGL 1", (GLenum)width);
 #endif
+    }
     t.levels |= 1u << level;
     t.width[level] = width;
     t.height[level] = height;
@@ -120,9 +179,9 @@ static int internal_components(GLint internal_format, int given)
     }
 }
 
-}   // namespace qgl
+}   // namespace gl
 
-using namespace qgl;
+using namespace gl;
 
 extern "C" {
 
@@ -138,7 +197,7 @@ void qgl_GenTextures(GLsizei n, GLuint* names)
 
 void qgl_DeleteTextures(GLsizei n, const GLuint* names)
 {
-    flush();
+    settle_textures();
     for (GLsizei i = 0; i < n; i++) {
         if (names[i] == 0) continue;
         auto it = textures.find(names[i]);
@@ -147,7 +206,7 @@ void qgl_DeleteTextures(GLsizei n, const GLuint* names)
         textures.erase(it);
         if (S.texture_binding == names[i]) S.texture_binding = 0;
     }
-    texture_binding_changed_behind();
+    if (backend == Backend::shaders) texture_binding_changed_behind();
     S.draw_state_dirty = true;
 }
 
@@ -191,25 +250,27 @@ void qgl_TexParameteri(GLenum target, GLenum name, GLint value)
         error(GL_INVALID_ENUM);
         return;
     }
-    flush();
+    settle_textures();
     Texture& t = bound_texture();
     GLint real_value = value;
     switch (name) {
     case GL_TEXTURE_MIN_FILTER: t.min_filter = (GLenum)value; break;
-    case GL_TEXTURE_MAG_FILTER: break;
+    case GL_TEXTURE_MAG_FILTER: t.mag_filter = (GLenum)value; break;
     case GL_TEXTURE_WRAP_S:
     case GL_TEXTURE_WRAP_T:
         if (value == GL_CLAMP) {   // no border colour to blend in: edge clamping instead
             unsupported("GL_CLAMP wrap (drawn as GL_CLAMP_TO_EDGE)", (GLenum)value);
             real_value = GL_CLAMP_TO_EDGE;
         }
+        (name == GL_TEXTURE_WRAP_S ? t.wrap_s : t.wrap_t) = (GLenum)real_value;
         break;
     default: unsupported("glTexParameter", name); return;
     }
+    S.draw_state_dirty = true;
+    if (backend == Backend::cpu) return;
     glBindTexture(GL_TEXTURE_2D, t.real);
     glTexParameteri(GL_TEXTURE_2D, name, real_value);
     texture_binding_changed_behind();
-    S.draw_state_dirty = true;
 }
 
 void qgl_TexParameterf(GLenum target, GLenum name, GLfloat value)
@@ -217,7 +278,7 @@ void qgl_TexParameterf(GLenum target, GLenum name, GLfloat value)
     qgl_TexParameteri(target, name, (GLint)value);
 }
 
-GLint qglu_Build2DMipmaps(GLenum target, GLint internal_format, GLsizei width, GLsizei height, GLenum format,
+GLint qgl_uBuild2DMipmaps(GLenum target, GLint internal_format, GLsizei width, GLsizei height, GLenum format,
                           GLenum type, const void* data)
 {
     int from = components(format);

@@ -1,7 +1,7 @@
 // gl_fixtures.h: small scenes, each one primitive or state the demo draws with,
 // written once against OpenGL 1.1 + GLU. Compiled against the system's GL they
-// give the reference pictures; compiled with src/web/gl/include first on the path
-// they draw through the WebGL layer (natively and in the browser).
+// give the reference pictures; compiled with src/gl/include first on the path
+// they draw through the layer (natively with either backend, and in the browser).
 #pragma once
 
 #include <GL/gl.h>

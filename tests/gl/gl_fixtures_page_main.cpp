@@ -2,7 +2,7 @@
 // through the WebGL layer: gl_fixtures.html?fixture=NAME draws that fixture once
 // on its canvas and sets window.quenvaleReady (window.quenvaleError when the name
 // is unknown or WebGL is missing).
-#include "web/gl_fixtures.h"
+#include "gl/gl_fixtures.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>

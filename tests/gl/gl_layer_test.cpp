@@ -1,11 +1,12 @@
-// gl_layer_test.cpp: the OpenGL 1.1 layer over WebGL (src/web/gl) draws each GL
-// fixture as the system's OpenGL does. Both fixture programs run on this machine's
-// driver; their pictures are compared by the project's sameness measure.
+// gl_layer_test.cpp: our OpenGL 1.1 layer (src/gl) draws each GL fixture as the
+// system's OpenGL does, with its shaders on this machine's driver, with its CPU
+// backend, and in the browser; the pictures are compared by the project's
+// sameness measure.
 #include "support/browser.h"
 #include "support/picture.h"
 #include "support/process.h"
 #include "support/sameness.h"
-#include "web/gl_fixtures.h"
+#include "gl/gl_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,15 @@ int lit_pixels(const Picture& p)
     return n;
 }
 
-// Runs a fixture program into a fresh folder; the folder's path.
-std::string render(const char* program, const char* kind)
+// Runs the fixture program with one renderer (system, shaders or cpu) into a
+// fresh folder; the folder's path.
+std::string render(const char* kind)
 {
     std::string dir = std::string(QUENVALE_BUILD_DIR) + "/gl-fixtures-" + kind + "-" + std::to_string(getpid());
     std::string made = command_output("mkdir -p '" + dir + "' && echo ok");
     EXPECT_EQ(made, "ok\n");
-    RunResult r = run_program({program, dir}, 120);
-    EXPECT_EQ(r.status, 0) << program << ": " << r.err;
+    RunResult r = run_program({GL_FIXTURES, kind, dir}, 120);
+    EXPECT_EQ(r.status, 0) << kind << ": " << r.err;
     return dir;
 }
 
@@ -59,10 +61,18 @@ void expect_like_reference(const std::string& reference, const std::string& laye
 
 TEST(GlLayer, FixturesLookAsTheSystemGlDrawsThem)
 {
-    std::string reference = render(GL_FIXTURES_SYSTEM, "system");
-    std::string layer = render(GL_FIXTURES_LAYER, "layer");
+    std::string reference = render("system");
+    std::string layer = render("shaders");
     expect_like_reference(reference, layer);
     command_output("rm -rf '" + reference + "' '" + layer + "'");
+}
+
+TEST(GlLayer, FixturesOnTheCpuLookAsTheSystemGlDrawsThem)
+{
+    std::string reference = render("system");
+    std::string cpu = render("cpu");
+    expect_like_reference(reference, cpu);
+    command_output("rm -rf '" + reference + "' '" + cpu + "'");
 }
 
 TEST(GlLayer, FixturesInTheBrowserLookAsTheSystemGlDrawsThem)
@@ -72,7 +82,7 @@ TEST(GlLayer, FixturesInTheBrowserLookAsTheSystemGlDrawsThem)
 #else
     std::string missing = browser_missing();
     if (!missing.empty()) GTEST_SKIP() << "no browser fixtures: " << missing;
-    std::string reference = render(GL_FIXTURES_SYSTEM, "system");
+    std::string reference = render("system");
     std::string shots = command_output("mktemp -d -p '" + std::string(QUENVALE_BUILD_DIR) + "' gl-fixtures-browser-XXXXXX");
     shots.erase(shots.find_last_not_of("\n") + 1);
     for (const Fixture& f : fixtures()) {

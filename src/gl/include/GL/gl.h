@@ -1,12 +1,16 @@
-// gl.h: the OpenGL 1.1 subset the demo calls, for the web build. Types and
-// enum values are OpenGL's own; every function is a macro onto the layer's qgl_
-// function of the same name (src/web/gl), which draws with WebGL. Sources that
-// include <GL/gl.h> with src/web/gl/include first on their path get this file.
-#ifndef __gl_h_
+// gl.h: the OpenGL 1.1 subset the program calls, through our layer (src/gl).
+// Every function is a macro: natively onto the dispatch table (the system's
+// OpenGL or the layer, chosen at run time by gl/renderer.h), in the web build
+// straight onto the layer's qgl_ function. Natively the system header comes first,
+// so its types, enums and every function the list leaves out stay the system's.
+// Sources that include <GL/gl.h> with src/gl/include first on their path get this.
+#ifndef QGL_GL_H
+#define QGL_GL_H
+#define QGL_LAYER 1   // the layer's header, not a system one
+
+#ifdef __EMSCRIPTEN__
 #define __gl_h_
 #define __GL_H__
-#define QGL_LAYER 1   // the web layer's header, not a system one
-
 typedef unsigned int GLenum;
 typedef unsigned char GLboolean;
 typedef unsigned int GLbitfield;
@@ -22,74 +26,87 @@ typedef float GLfloat;
 typedef float GLclampf;
 typedef double GLdouble;
 typedef double GLclampd;
-
 #include <GL/qgl_enums.h>
+#define QGL(name) qgl_##name
+#else
+#include_next <GL/gl.h>
+#define QGL(name) qgl_table.name
+#endif
+
 #include <GL/qgl_functions.h>
 
-#define glEnable qgl_Enable
-#define glDisable qgl_Disable
-#define glIsEnabled qgl_IsEnabled
-#define glEnableClientState qgl_EnableClientState
-#define glDisableClientState qgl_DisableClientState
-#define glGetBooleanv qgl_GetBooleanv
-#define glGetIntegerv qgl_GetIntegerv
-#define glGetFloatv qgl_GetFloatv
-#define glGetError qgl_GetError
-#define glGetString qgl_GetString
-#define glHint qgl_Hint
-#define glShadeModel qgl_ShadeModel
-#define glTexEnvi qgl_TexEnvi
-#define glBlendFunc qgl_BlendFunc
-#define glDepthMask qgl_DepthMask
-#define glDepthFunc qgl_DepthFunc
-#define glClearColor qgl_ClearColor
-#define glClear qgl_Clear
-#define glViewport qgl_Viewport
-#define glScissor qgl_Scissor
-#define glLineWidth qgl_LineWidth
-#define glPointSize qgl_PointSize
-#define glFinish qgl_Finish
-#define glFlush qgl_Flush
-#define glPixelStorei qgl_PixelStorei
-#define glReadPixels qgl_ReadPixels
-#define glMatrixMode qgl_MatrixMode
-#define glLoadIdentity qgl_LoadIdentity
-#define glPushMatrix qgl_PushMatrix
-#define glPopMatrix qgl_PopMatrix
-#define glLoadMatrixf qgl_LoadMatrixf
-#define glMultMatrixf qgl_MultMatrixf
-#define glTranslatef qgl_Translatef
-#define glRotatef qgl_Rotatef
-#define glScalef qgl_Scalef
-#define glOrtho qgl_Ortho
-#define glFrustum qgl_Frustum
-#define glBegin qgl_Begin
-#define glEnd qgl_End
-#define glVertex2i qgl_Vertex2i
-#define glVertex2f qgl_Vertex2f
-#define glVertex2fv qgl_Vertex2fv
-#define glVertex3f qgl_Vertex3f
-#define glVertex3fv qgl_Vertex3fv
-#define glColor3f qgl_Color3f
-#define glColor3fv qgl_Color3fv
-#define glColor4f qgl_Color4f
-#define glColor4fv qgl_Color4fv
-#define glColor3ub qgl_Color3ub
-#define glColor4ub qgl_Color4ub
-#define glTexCoord2f qgl_TexCoord2f
-#define glTexCoord2fv qgl_TexCoord2fv
-#define glTexCoord4fv qgl_TexCoord4fv
-#define glVertexPointer qgl_VertexPointer
-#define glColorPointer qgl_ColorPointer
-#define glTexCoordPointer qgl_TexCoordPointer
-#define glDrawArrays qgl_DrawArrays
-#define glDrawElements qgl_DrawElements
-#define glGenTextures qgl_GenTextures
-#define glDeleteTextures qgl_DeleteTextures
-#define glBindTexture qgl_BindTexture
-#define glIsTexture qgl_IsTexture
-#define glTexImage2D qgl_TexImage2D
-#define glTexParameteri qgl_TexParameteri
-#define glTexParameterf qgl_TexParameterf
+#define glEnable QGL(Enable)
+#define glDisable QGL(Disable)
+#define glIsEnabled QGL(IsEnabled)
+#define glEnableClientState QGL(EnableClientState)
+#define glDisableClientState QGL(DisableClientState)
+#define glGetBooleanv QGL(GetBooleanv)
+#define glGetIntegerv QGL(GetIntegerv)
+#define glGetFloatv QGL(GetFloatv)
+#define glGetError QGL(GetError)
+#define glGetString QGL(GetString)
+#define glHint QGL(Hint)
+#define glShadeModel QGL(ShadeModel)
+#define glTexEnvi QGL(TexEnvi)
+#define glPushAttrib QGL(PushAttrib)
+#define glPopAttrib QGL(PopAttrib)
+#define glPushClientAttrib QGL(PushClientAttrib)
+#define glPopClientAttrib QGL(PopClientAttrib)
+#define glBlendFunc QGL(BlendFunc)
+#define glDepthMask QGL(DepthMask)
+#define glDepthFunc QGL(DepthFunc)
+#define glClearColor QGL(ClearColor)
+#define glClear QGL(Clear)
+#define glViewport QGL(Viewport)
+#define glScissor QGL(Scissor)
+#define glLineWidth QGL(LineWidth)
+#define glPointSize QGL(PointSize)
+#define glFinish QGL(Finish)
+#define glFlush QGL(Flush)
+#define glPixelStorei QGL(PixelStorei)
+#define glReadBuffer QGL(ReadBuffer)
+#define glReadPixels QGL(ReadPixels)
+#define glRasterPos2i QGL(RasterPos2i)
+#define glBitmap QGL(Bitmap)
+#define glMatrixMode QGL(MatrixMode)
+#define glLoadIdentity QGL(LoadIdentity)
+#define glPushMatrix QGL(PushMatrix)
+#define glPopMatrix QGL(PopMatrix)
+#define glLoadMatrixf QGL(LoadMatrixf)
+#define glMultMatrixf QGL(MultMatrixf)
+#define glTranslatef QGL(Translatef)
+#define glRotatef QGL(Rotatef)
+#define glScalef QGL(Scalef)
+#define glOrtho QGL(Ortho)
+#define glFrustum QGL(Frustum)
+#define glBegin QGL(Begin)
+#define glEnd QGL(End)
+#define glVertex2i QGL(Vertex2i)
+#define glVertex2f QGL(Vertex2f)
+#define glVertex2fv QGL(Vertex2fv)
+#define glVertex3f QGL(Vertex3f)
+#define glVertex3fv QGL(Vertex3fv)
+#define glColor3f QGL(Color3f)
+#define glColor3fv QGL(Color3fv)
+#define glColor4f QGL(Color4f)
+#define glColor4fv QGL(Color4fv)
+#define glColor3ub QGL(Color3ub)
+#define glColor4ub QGL(Color4ub)
+#define glTexCoord2f QGL(TexCoord2f)
+#define glTexCoord2fv QGL(TexCoord2fv)
+#define glTexCoord4fv QGL(TexCoord4fv)
+#define glRecti QGL(Recti)
+#define glVertexPointer QGL(VertexPointer)
+#define glColorPointer QGL(ColorPointer)
+#define glTexCoordPointer QGL(TexCoordPointer)
+#define glDrawArrays QGL(DrawArrays)
+#define glDrawElements QGL(DrawElements)
+#define glGenTextures QGL(GenTextures)
+#define glDeleteTextures QGL(DeleteTextures)
+#define glBindTexture QGL(BindTexture)
+#define glIsTexture QGL(IsTexture)
+#define glTexImage2D QGL(TexImage2D)
+#define glTexParameteri QGL(TexParameteri)
+#define glTexParameterf QGL(TexParameterf)
 
 #endif

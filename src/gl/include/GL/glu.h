@@ -1,12 +1,15 @@
-// glu.h: the GLU calls the demo makes, for the web build (see gl.h).
-#ifndef __glu_h__
-#define __glu_h__
+// glu.h: the GLU calls the program makes, through our layer (see gl.h).
+#ifndef QGL_GLU_H
+#define QGL_GLU_H
 
 #include <GL/gl.h>
+#ifndef __EMSCRIPTEN__
+#include_next <GL/glu.h>
+#endif
 
-#define gluPerspective qglu_Perspective
-#define gluLookAt qglu_LookAt
-#define gluOrtho2D qglu_Ortho2D
-#define gluBuild2DMipmaps qglu_Build2DMipmaps
+#define gluPerspective QGL(uPerspective)
+#define gluLookAt QGL(uLookAt)
+#define gluOrtho2D QGL(uOrtho2D)
+#define gluBuild2DMipmaps QGL(uBuild2DMipmaps)
 
 #endif

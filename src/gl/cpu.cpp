@@ -1,0 +1,229 @@
+// cpu.cpp: the CPU backend: the picture and its depth buffer, the frame's
+// commands set up once and drawn band by band on worker threads.
+//
+// A flush sets up every command's triangles on the calling thread, then the
+// picture's rows are cut into bands that the workers and the calling thread
+// take in turn; each band draws every primitive in submission order, so a
+// pixel sees the primitives in GL's order whatever the split. A flush returns
+// when all bands are drawn.
+#include "qgl.h"
+#include "renderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace gl {
+
+static std::vector<unsigned char> colour;   // the picture, RGBA, rows bottom first
+static std::vector<float> depth;            // window depths, 0..1
+static CpuTarget target;
+static std::deque<CpuState> states;         // of the commands being drawn: prims point at them
+static CpuPrims prims;
+
+// The worker threads and the one job they share: drawing prims into target.
+class Workers {
+public:
+    ~Workers();
+    void start(int count);
+    // Draws prims in bands; returns when every band is done.
+    void draw();
+
+private:
+    void run();
+    void take_bands();
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    unsigned long job_ = 0;       // counts jobs handed out
+    bool stopping_ = false;       // the program ends: the workers return
+    int busy_ = 0;                // workers still on the current job
+    int bands_ = 1;
+    std::atomic<int> next_band_{0};
+};
+
+static Workers workers;
+static int thread_count = 1;   // drawing threads, the caller's among them
+
+void Workers::start(int count)
+{
+    // Started once; the workers wait for jobs for the rest of the run.
+    if (!threads_.empty()) return;
+    for (int i = 1; i < count; i++) threads_.emplace_back([this] { run(); });
+}
+
+Workers::~Workers()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void Workers::take_bands()
+{
+    const int h = target.height;
+    for (;;) {
+        int b = next_band_.fetch_add(1);
+        if (b >= bands_) return;
+        int y0 = (int)((long long)h * b / bands_), y1 = (int)((long long)h * (b + 1) / bands_);
+        if (y1 > y0) cpu_raster(target, prims, y0, y1);
+    }
+}
+
+void Workers::run()
+{
+    unsigned long seen = 0;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [&] { return job_ != seen || stopping_; });
+            if (stopping_) return;
+            seen = job_;
+        }
+        take_bands();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (--busy_ == 0) finished_.notify_one();
+    }
+}
+
+void Workers::draw()
+{
+    // A few bands a thread, so one that finishes early takes another's share.
+    bands_ = threads_.empty() ? 1 : std::min(4 * (int)(threads_.size() + 1), std::max(1, target.height / 8));
+    next_band_ = 0;
+    if (!threads_.empty()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        busy_ = (int)threads_.size();
+        job_++;
+        wake_.notify_all();
+    }
+    take_bands();
+    if (!threads_.empty()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [&] { return busy_ == 0; });
+    }
+}
+
+void cpu_configure(int width, int height, int threads)
+{
+    if (threads <= 0) threads = (int)std::max(1u, std::thread::hardware_concurrency());
+    thread_count = threads;
+    workers.start(thread_count);
+    cpu_resize(width, height);
+}
+
+void cpu_resize(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    colour.assign((size_t)width * height * 4, 0);
+    for (size_t i = 3; i < colour.size(); i += 4) colour[i] = 255;
+    depth.assign((size_t)width * height, 1.0f);
+    target.width = width;
+    target.height = height;
+    target.colour = colour.data();
+    target.depth = depth.data();
+    target.alpha = false;   // as a window's picture without alpha bits
+}
+
+const unsigned char* cpu_picture()
+{
+    return colour.data();
+}
+
+int cpu_width()
+{
+    return target.width;
+}
+
+int cpu_height()
+{
+    return target.height;
+}
+
+// rect ∩ the picture, as x0, y0, x1, y1.
+static void clip_rect(const GLint* box, int out[4])
+{
+    out[0] = std::max(box[0], 0);
+    out[1] = std::max(box[1], 0);
+    out[2] = (int)std::min<long long>((long long)box[0] + box[2], target.width);
+    out[3] = (int)std::min<long long>((long long)box[1] + box[3], target.height);
+}
+
+void cpu_draw(const std::vector<Command>& commands, const std::vector<Vert>& verts, const std::vector<uint16_t>& indices)
+{
+    for (const Command& c : commands) {
+        if (c.nindices == 0) continue;
+        const DrawState& d = c.state;
+        CpuState s;
+        s.blend = d.blend;
+        s.blend_src = d.blend_src;
+        s.blend_dst = d.blend_dst;
+        s.depth_test = d.depth_test;
+        s.depth_func = d.depth_func;
+        s.depth_mask = d.depth_mask;
+        std::memcpy(s.viewport, d.viewport, sizeof s.viewport);
+        // Fragments land inside the viewport (the clip volume maps onto it),
+        // and inside the scissor box when its test is on.
+        clip_rect(d.viewport, s.clip);
+        if (d.scissor) {
+            int sc[4];
+            clip_rect(d.scissor_box, sc);
+            s.clip[0] = std::max(s.clip[0], sc[0]);
+            s.clip[1] = std::max(s.clip[1], sc[1]);
+            s.clip[2] = std::min(s.clip[2], sc[2]);
+            s.clip[3] = std::min(s.clip[3], sc[3]);
+        }
+        if (s.clip[0] >= s.clip[2] || s.clip[1] >= s.clip[3]) continue;
+        s.texture = d.texture ? cpu_texture(d.texture) : nullptr;
+        s.coverage = c.coverage;
+        states.push_back(s);
+        cpu_setup(&states.back(), &verts[c.first_vert], &indices[c.first_index], c.nindices, prims);
+        counts.draws++;
+        counts.vertices += c.nverts;
+    }
+    if (prims.count) workers.draw();
+    prims.clear();
+    states.clear();
+}
+
+void cpu_clear_buffers(GLbitfield mask)
+{
+    int rect[4] = {0, 0, target.width, target.height};
+    if (S.scissor_test) clip_rect(S.scissor_box, rect);
+    if (rect[0] >= rect[2] || rect[1] >= rect[3]) return;
+    uint8_t rgba[4];
+    for (int i = 0; i < 4; i++) rgba[i] = (uint8_t)(S.clear_colour[i] * 255.0f + 0.5f);
+    rgba[3] = 255;
+    const float z = 1.0f;
+    cpu_clear(target, rect, (mask & GL_COLOR_BUFFER_BIT) ? rgba : nullptr, (mask & GL_DEPTH_BUFFER_BIT) ? &z : nullptr,
+              0, target.height);
+}
+
+void cpu_finish()
+{
+    // Every flush is drawn by the time it returns.
+}
+
+void cpu_read(int x, int y, int width, int height, unsigned char* rgba)
+{
+    for (int j = 0; j < height; j++)
+        for (int i = 0; i < width; i++) {
+            unsigned char* o = rgba + ((size_t)j * width + i) * 4;
+            int px = x + i, py = y + j;
+            if (px < 0 || py < 0 || px >= target.width || py >= target.height) {
+                std::memset(o, 0, 4);
+                continue;
+            }
+            std::memcpy(o, &colour[((size_t)py * target.width + px) * 4], 4);
+        }
+}
+
+}   // namespace gl

@@ -1,0 +1,30 @@
+// renderer.h: who draws the program's OpenGL calls, and the CPU renderer's picture.
+//
+// The program speaks OpenGL 1.1 through <GL/gl.h> from src/gl/include. Natively
+// each call goes through a table that points either at the system's OpenGL (the
+// default: a GPU, or Mesa, the reference the layer is checked against) or at our
+// layer, which draws with its shader backend in the current context or with its
+// CPU backend into a picture of its own, no window or context needed. Chosen
+// once, before the first call; the web page always uses the layer.
+#pragma once
+
+namespace gl {
+
+// The system's OpenGL draws. The default.
+void use_system();
+// The layer draws with shaders in the GL context current now.
+void use_shaders();
+// The layer draws on the CPU into a width × height picture, with `threads`
+// threads (0: one per core). Frames are the same bytes for any number.
+void use_cpu(int width, int height, int threads = 0);
+// Whether the CPU backend draws.
+bool using_cpu();
+// The CPU picture's size changes (the window's did): cleared to black.
+void cpu_resize(int width, int height);
+// The CPU picture, complete up to the last glFinish or glReadPixels: RGBA, rows
+// bottom first, cpu_width() × cpu_height() × 4 bytes.
+const unsigned char* cpu_picture();
+int cpu_width();
+int cpu_height();
+
+}   // namespace gl
