@@ -14,7 +14,12 @@
 //   --seeks N    instead of the timeline: N seeks between times spread over the
 //                run, each until its picture is shown; first with the seek
 //                snapshots worked out as the seeks need them, then with all known
+//   --renderer cpu|gl  our CPU renderer, its picture copied to a plain window as
+//                the player shows it, or the system's OpenGL (the default)
+//   --threads N  the CPU renderer's drawing threads (default: one per core)
+//   --headless   with --renderer cpu: no window; frames are drawn and not shown
 #include "demo/demo.h"
+#include "gl/renderer.h"
 #include "shell/present.h"
 #include "shell/win32.h"
 
@@ -64,10 +69,16 @@ int main(int argc, char** argv)
     bool scaled = false;
     bool list = false;
     int seeks = 0;
+    bool cpu = false, headless = false;
+    int threads = 0;
     for (int i = 1; i < argc; i++) {
         const char* next = i + 1 < argc ? argv[i + 1] : "";
         if (!std::strcmp(argv[i], "--scaled")) {
             scaled = true;
+            continue;
+        }
+        if (!std::strcmp(argv[i], "--headless")) {
+            headless = true;
             continue;
         }
         if (!std::strcmp(argv[i], "--list")) {
@@ -78,6 +89,8 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--from")) from = std::atoi(next);
         else if (!std::strcmp(argv[i], "--to")) to = std::atoi(next);
         else if (!std::strcmp(argv[i], "--seeks")) seeks = std::max(1, std::atoi(next));
+        else if (!std::strcmp(argv[i], "--renderer")) cpu = !std::strcmp(next, "cpu");
+        else if (!std::strcmp(argv[i], "--threads")) threads = std::max(1, std::atoi(next));
         else if (!std::strcmp(argv[i], "--size") && std::sscanf(next, "%dx%d", &mode.width, &mode.height) != 2) {
             std::fprintf(stderr, "framebench: --size WxH, for example 1280x960\n");
             return 2;
@@ -85,20 +98,39 @@ int main(int argc, char** argv)
         i++;
     }
 
-    if (!win.create(mode)) {
-        std::fprintf(stderr, "framebench: cannot open a %dx%d OpenGL window: %s\n", mode.width, mode.height,
-                     window_error());
+    mode.cpu = cpu;
+    if (headless && !cpu) {
+        std::fprintf(stderr, "framebench: --headless needs --renderer cpu\n");
+        return 2;
+    }
+    if (!headless && !win.create(mode)) {
+        std::fprintf(stderr, "framebench: cannot open a %dx%d window: %s\n", mode.width, mode.height, window_error());
         return 1;
     }
     std::atexit(SDL_Quit);
     Presenter presenter;
-    if (scaled) {
+    if (cpu) {
+        gl::use_cpu(mode.width, mode.height, threads);
+        view_set_output(mode.width, mode.height);
+    } else if (scaled) {
         presenter.configure(win.width(), win.height(), false);
         if (!presenter.scaled()) std::fprintf(stderr, "framebench: not scaled: the renderer draws on a GPU or the window is 640x480\n");
     } else {
         view_set_output(win.width(), win.height());
     }
-    std::printf("%dx%d window, picture drawn at %dx%d\n", win.width(), win.height(), OPENGL_XRES, OPENGL_YRES);
+    std::printf("%dx%d %s, picture drawn at %dx%d by %s\n", mode.width, mode.height, headless ? "picture, no window" : "window",
+                OPENGL_XRES, OPENGL_YRES, (const char*)glGetString(GL_RENDERER));
+
+    // Shows a drawn frame as the player does, and waits for it.
+    auto show = [&] {
+        if (headless)
+            glFinish();
+        else if (scaled || cpu)
+            presenter.show();
+        else
+            SDL_GL_SwapBuffers();
+        glFinish();
+    };
 
     double t0 = now_ms();
     demo_startup(record_step);
@@ -119,8 +151,7 @@ int main(int argc, char** argv)
                 double s0 = now_ms();
                 demo_seek(ms, SEEK_QUICK_FRAMES);   // as the player seeks
                 demo_frame(ms);
-                SDL_GL_SwapBuffers();
-                glFinish();
+                show();
                 times.push_back(now_ms() - s0);
             }
             std::printf("%s: %d seeks, median %.0f ms, p95 %.0f ms, max %.0f ms\n",
@@ -136,19 +167,17 @@ int main(int argc, char** argv)
     std::vector<std::vector<double>> per_scene(SCENE_COUNT);
     // As the player does; its opening gives the warm-up 17 s, which this loop
     // would draw in half a second, so it waits for the warm-up instead.
-    demo_memory_warmup();
-    demo_memory_warmup_wait();
+    if (!cpu) {
+        demo_memory_warmup();
+        demo_memory_warmup_wait();
+    }
     if (from > 0) demo_seek(from);
     for (long k = 0;; k++) {
         int ms = from + (int)(k * 1000 / fps);
         if (ms > to) break;
         double f0 = now_ms();
         demo_frame(ms);
-        if (scaled)
-            presenter.show();
-        else
-            SDL_GL_SwapBuffers();
-        glFinish();
+        show();
         double dt = now_ms() - f0;
         if (list) std::printf("frame %d %.2f\n", ms, dt);
         ActiveScene active[SCENE_COUNT];
@@ -165,8 +194,7 @@ int main(int argc, char** argv)
         double f0 = now_ms();
         glClearColor(1, 1, 1, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        SDL_GL_SwapBuffers();
-        glFinish();
+        show();
         empty.push_back(now_ms() - f0);
     }
     double floor = percentile(empty, 0.5);

@@ -2,10 +2,12 @@
 #include "shell/main.h"
 
 #include "demo/demo.h"
+#include "gl/renderer.h"
 #include "shell/build_info.h"
 #include "shell/capture.h"
 #include "shell/options.h"
 #include "shell/player.h"
+#include "shell/present.h"
 #include "shell/screenshot.h"
 #include "shell/sound.h"
 #include "shell/stop.h"
@@ -16,10 +18,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 unsigned char musicflag = 1;
+
+// Whether an X display is there to open a window on.
+static bool display_present()
+{
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
 
 int SDL_main(int argc, char** argv)
 {
@@ -56,36 +66,64 @@ int SDL_main(int argc, char** argv)
             return 1;
         }
     }
+    // Without a display only our CPU renderer can draw.
+    std::string renderer = opt.renderer;
+    if (renderer.empty() && !display_present()) renderer = "cpu";
     // Joining and sharing a capture out among worker processes need no window.
     if (!opt.join.empty()) return capture_join(capture, opt.parts);
     int jobs = opt.jobs ? opt.jobs : (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     if (!opt.capture.empty() && !opt.chunk && jobs > 1) {
         stop_signals_install();
-        int status = capture_parallel(capture, jobs, {"--size", std::to_string(opt.width) + "x" + std::to_string(opt.height)});
+        std::vector<std::string> worker_args = {"--size", std::to_string(opt.width) + "x" + std::to_string(opt.height)};
+        if (!renderer.empty()) worker_args.insert(worker_args.end(), {"--renderer", renderer});
+        // The CPU renderer's threads share the cores among the workers.
+        if (renderer == "cpu")
+            worker_args.insert(worker_args.end(), {"--threads", std::to_string(opt.threads ? opt.threads : 1)});
+        int status = capture_parallel(capture, jobs, worker_args);
         if (status != 0) capture_unmake_folders(capture);
         return status;
     }
     // Single frames and captures take no live audio; a capture renders the music itself.
-    if (opt.no_music || opt.frame >= 0 || !opt.capture.empty()) musicflag = 0;
+    const bool offline = opt.frame >= 0 || !opt.capture.empty();
+    if (opt.no_music || offline) musicflag = 0;
 
     Sound sound;
-    WindowMode mode;
-    mode.width = opt.width;
-    mode.height = opt.height;
-    mode.fullscreen = opt.fullscreen;
-    mode.vsync = opt.vsync;
-    if (!win.create(mode)) {
-        std::fprintf(stderr, "quenvale: cannot open a %dx%d OpenGL window: %s\n", opt.width, opt.height, window_error());
-        capture_unmake_folders(capture);
-        return 1;
-    }
-    GLint largest[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
-    if (win.width() > largest[0] || win.height() > largest[1]) {
-        std::fprintf(stderr, "quenvale: --size: %dx%d is larger than this OpenGL allows (%dx%d)\n", win.width(),
-                     win.height(), largest[0], largest[1]);
-        capture_unmake_folders(capture);
-        return 2;
+    if (renderer == "cpu" && offline) {
+        // Single frames and captures on the CPU need no window at all.
+        gl::use_cpu(opt.width, opt.height, opt.threads);
+    } else {
+        WindowMode mode;
+        mode.width = opt.width;
+        mode.height = opt.height;
+        mode.fullscreen = opt.fullscreen;
+        mode.vsync = opt.vsync;
+        mode.cpu = renderer == "cpu";
+        if (!win.create(mode)) {
+            std::fprintf(stderr, "quenvale: cannot open a %dx%d %swindow: %s\n", opt.width, opt.height,
+                         mode.cpu ? "" : "OpenGL ", window_error());
+            capture_unmake_folders(capture);
+            return 1;
+        }
+        if (renderer.empty()) {
+            // OpenGL on a GPU; our renderer where the system's draws on the CPU too.
+            renderer = software_renderer() ? "cpu" : "gl";
+            if (renderer == "cpu" && !offline && !win.become_cpu()) {
+                std::fprintf(stderr, "quenvale: cannot open a %dx%d window: %s\n", opt.width, opt.height, window_error());
+                return 1;
+            }
+        }
+        if (renderer == "cpu") {
+            gl::use_cpu(offline ? opt.width : win.width(), offline ? opt.height : win.height(), opt.threads);
+        } else {
+            GLint largest[2] = {0, 0};
+            glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+            if (win.width() > largest[0] || win.height() > largest[1]) {
+                std::fprintf(stderr, "quenvale: --size: %dx%d is larger than this OpenGL allows (%dx%d)\n", win.width(),
+                             win.height(), largest[0], largest[1]);
+                capture_unmake_folders(capture);
+                return 2;
+            }
+        }
     }
     stop_signals_install();
     if (musicflag == 1) sound.init();
@@ -110,7 +148,9 @@ int SDL_main(int argc, char** argv)
         return status;
     }
 
-    demo_memory_warmup();
+    // The warm-up covers the fresh pages of the system renderer's frames; ours
+    // reuses its buffers from the first frame.
+    if (!gl::using_cpu()) demo_memory_warmup();
     if (opt.start > 0) demo_seek(opt.start);
     play(opt, sound);
 

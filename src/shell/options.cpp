@@ -33,6 +33,9 @@ const char* options_help()
            "  --native             draw at the window's size even on a software renderer, which\n"
            "                       otherwise draws 640x480 and scales it up\n"
            "  --no-vsync           do not wait for the display's refresh to show a frame\n"
+           "  --renderer cpu|gl    draw with our own CPU renderer, or with the system's OpenGL (default:\n"
+           "                       OpenGL on a GPU, the CPU renderer on a software one or without a display)\n"
+           "  --threads N          the CPU renderer's drawing threads, 1 to 64 (default: one per core)\n"
            "  --loop               start again from the beginning at the end\n"
            "  --paused             start held at --start; Space pauses and resumes\n"
            "  --shots DIR          where S saves the picture (default: the working directory)\n"
@@ -153,6 +156,16 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             opt.native = true;
         } else if (!std::strcmp(a, "--no-vsync")) {
             opt.vsync = false;
+        } else if (!std::strcmp(a, "--renderer")) {
+            if (!next || (std::strcmp(next, "cpu") && std::strcmp(next, "gl"))) {
+                error = std::string("--renderer: '") + (next ? next : "") + "' is not cpu or gl";
+                return false;
+            }
+            opt.renderer = next;
+            i++;
+        } else if (!std::strcmp(a, "--threads")) {
+            if (!parse_count(a, next, 1, 64, "a number of threads", opt.threads, error)) return false;
+            i++;
         } else if (!std::strcmp(a, "--loop")) {
             opt.loop = true;
         } else if (!std::strcmp(a, "--paused")) {
@@ -232,6 +245,10 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
     }
     if ((opt.frame >= 0 || !opt.capture.empty() || !opt.join.empty()) && (opt.fullscreen || opt.native || !opt.vsync || opt.loop || opt.paused)) {
         error = "--fullscreen, --native, --no-vsync, --loop and --paused are only used when playing";
+        return false;
+    }
+    if (opt.threads && opt.renderer == "gl") {
+        error = "--threads is only used with the CPU renderer";
         return false;
     }
     if (opt.frame < 0 && !opt.out.empty()) {

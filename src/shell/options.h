@@ -20,6 +20,8 @@ struct Options {
     bool fullscreen = false; // --fullscreen: play on the whole screen at the desktop's size
     bool native = false;     // --native: draw at the window's size even on a software renderer
     bool vsync = true;       // --no-vsync: swap as soon as a frame is drawn
+    std::string renderer;    // --renderer cpu|gl: who draws; empty: chosen (see choose_renderer)
+    int threads = 0;         // --threads N: the CPU renderer's drawing threads (0: one per core)
     bool loop = false;       // --loop: start again from 0 at the end
     bool paused = false;     // --paused: start held at --start (Space lets it go)
     std::string shots = "."; // --shots DIR: where S saves the picture

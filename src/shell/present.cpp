@@ -1,11 +1,13 @@
 // present.cpp: the window's frames, drawn at its size or scaled up from 640×480.
 #include "shell/present.h"
 
+#include "gl/renderer.h"
 #include "render/view.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -25,7 +27,8 @@ void Presenter::configure(int width, int height, bool native)
     height_ = height;
     bool bigger = width > SMALL_W || height > SMALL_H;
     bool room = width >= SMALL_W && height >= SMALL_H;   // the small picture must fit in the window
-    scaled_ = !native && bigger && room && software_renderer();
+    scaled_ = !native && bigger && room && !gl::using_cpu() && software_renderer();
+    if (gl::using_cpu()) gl::cpu_resize(width, height);
     if (scaled_)
         view_set_output(SMALL_W, SMALL_H);
     else
@@ -33,8 +36,34 @@ void Presenter::configure(int width, int height, bool native)
     view_apply();
 }
 
+// Copies the CPU renderer's picture (RGBA, bottom row first) to the window's
+// surface (top row first, in its own pixel format).
+static void copy_to_surface()
+{
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!screen || screen->format->BytesPerPixel != 4) return;
+    const int w = std::min(screen->w, gl::cpu_width()), h = std::min(screen->h, gl::cpu_height());
+    const SDL_PixelFormat* f = screen->format;
+    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
+    const unsigned char* picture = gl::cpu_picture();
+    for (int y = 0; y < h; y++) {
+        const unsigned char* in = picture + (size_t)(gl::cpu_height() - 1 - y) * gl::cpu_width() * 4;
+        Uint32* out = (Uint32*)((Uint8*)screen->pixels + (size_t)y * screen->pitch);
+        for (int x = 0; x < w; x++, in += 4)
+            out[x] = (Uint32)in[0] << f->Rshift | (Uint32)in[1] << f->Gshift | (Uint32)in[2] << f->Bshift;
+    }
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    SDL_Flip(screen);
+}
+
 void Presenter::show(void (*over)(void* context), void* context)
 {
+    if (gl::using_cpu()) {
+        if (over) over(context);
+        glFinish();
+        copy_to_surface();
+        return;
+    }
     if (scaled_) {
         // Everything here is put back afterwards: the frames carry OpenGL state
         // from one to the next, and this is not part of any of them.

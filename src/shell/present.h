@@ -1,8 +1,9 @@
 // present.h: how a drawn frame reaches the window.
 //
-// The picture is drawn at the window's own size, except on a software renderer:
-// there it is drawn at 640×480 and scaled up to the window on one textured quad,
-// so a big window or the whole screen plays at the small window's frame rate.
+// The picture is drawn at the window's own size, except on a software OpenGL
+// renderer: there it is drawn at 640×480 and scaled up to the window on one
+// textured quad. Our CPU renderer draws at the window's size and its picture is
+// copied to the window's surface.
 #pragma once
 
 // The OpenGL renderer draws on the CPU (its name says llvmpipe, softpipe or swrast).

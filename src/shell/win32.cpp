@@ -42,16 +42,31 @@ bool Window::create(const WindowMode& mode)
     return true;
 }
 
+bool Window::become_cpu()
+{
+    // Closing the video subsystem is what lets SDL 1.2 drop the OpenGL context.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        last_error = SDL_GetError();
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    mode_.cpu = true;
+    if (!open()) return false;
+    SDL_WM_SetCaption("Quenvale", NULL);
+    return true;
+}
+
 bool Window::open()
 {
     int w = mode_.width, h = mode_.height;
-    Uint32 flags = SDL_OPENGL;
+    Uint32 flags = mode_.cpu ? SDL_SWSURFACE : SDL_OPENGL;
     if (mode_.fullscreen && desktop_width_ > 0 && desktop_height_ > 0) {
         w = desktop_width_;
         h = desktop_height_;
     }
     if (mode_.fullscreen) flags |= SDL_FULLSCREEN;
-    SDL_Surface* screen = SDL_SetVideoMode(w, h, 0, flags);
+    SDL_Surface* screen = SDL_SetVideoMode(w, h, mode_.cpu ? 32 : 0, flags);
     if (!screen) {
         last_error = SDL_GetError();
         return false;
@@ -65,6 +80,13 @@ bool Window::set_fullscreen(bool on, bool& context_lost)
 {
     context_lost = false;
     if (on == mode_.fullscreen) return true;
+    if (mode_.cpu) {
+        // No context to lose: the CPU renderer's picture takes the new size.
+        mode_.fullscreen = on;
+        if (open()) return true;
+        mode_.fullscreen = !on;
+        return open() && false;
+    }
     // SDL makes a new window for the new mode, and may make a new context with it:
     // a texture name that no longer answers tells.
     GLint bound = 0;

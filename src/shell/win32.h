@@ -1,4 +1,5 @@
-// win32.h: the one OpenGL window.
+// win32.h: the one window: an OpenGL one, or a plain surface that the CPU
+// renderer's picture is copied to.
 #pragma once
 
 struct WindowMode {
@@ -6,6 +7,7 @@ struct WindowMode {
     int height = 480;
     bool fullscreen = false;
     bool vsync = false;       // each swap waits for the display's refresh
+    bool cpu = false;         // a plain surface for the CPU renderer, no OpenGL
 };
 
 class Window {
@@ -20,6 +22,9 @@ public:
     int width() const { return width_; }      // of what the frames fill now
     int height() const { return height_; }
     bool fullscreen() const { return mode_.fullscreen; }
+    // The same window again as a plain surface for the CPU renderer, its OpenGL
+    // context gone. False (see window_error()) when no surface could be made.
+    bool become_cpu();
     void shut();
 
 private:

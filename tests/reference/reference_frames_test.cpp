@@ -7,6 +7,9 @@
 // Each frame's measure is printed ("sameness: ..."), and each scene's worst
 // ("worst: ..."); tools/reference_table.sh collects the worst as a table.
 // QUENVALE_UPDATE_REFERENCES=1 rewrites the pictures from the current code instead.
+// Our CPU renderer draws every frame too, held to the measure at another
+// rasteriser's tolerance: it draws the same calls by GL's rules, with other
+// rounding at every edge.
 // Make pictures only with a freshly configured build directory: an old one has
 // been seen to draw two frames differently from a clean build of the same sources.
 #include "reference/reference_pictures.h"
@@ -75,6 +78,27 @@ TEST_P(ReferenceFrames, LookTheSame)
         }
     }
     std::printf("worst: %s %d ms: %s\n", s.scene.c_str(), worst_ms, summary(worst).c_str());
+}
+
+TEST_P(ReferenceFrames, LookTheSameOnTheCpu)
+{
+    const SceneTimes& s = GetParam();
+    Sameness worst;
+    int worst_ms = s.times.front();
+    for (int ms : s.times) {
+        Picture reference;
+        ASSERT_TRUE(read_picture(reference_picture_path(ms), reference)) << "no picture for " << ms << " ms";
+        std::string keep = std::string(QUENVALE_BUILD_DIR) + "/reference-cpu-" + std::to_string(ms) + ".png";
+        Sameness m = compare_pictures(render_frame(ms, keep, "cpu"), reference);
+        std::printf("sameness: cpu %s %d ms: %s\n", s.scene.c_str(), ms, summary(m).c_str());
+        EXPECT_TRUE(looks_same(m, Tolerance::other_rasteriser))
+            << s.scene << " at " << ms << " ms looks different on the CPU (" << summary(m) << "); the picture is " << keep;
+        if (worse(m, worst)) {
+            worst = m;
+            worst_ms = ms;
+        }
+    }
+    std::printf("worst: cpu %s %d ms: %s\n", s.scene.c_str(), worst_ms, summary(worst).c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ReferenceFrames, testing::ValuesIn(load_times()),

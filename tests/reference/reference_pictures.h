@@ -35,10 +35,11 @@ inline std::string current_renderer()
     return std::string((const char*)glGetString(GL_RENDERER)) + " / " + (const char*)glGetString(GL_VERSION);
 }
 
-// Renders the frame at ms with --frame into the file `out` and reads it back.
-inline Picture render_frame(int ms, const std::string& out)
+// Renders the frame at ms with --frame into the file `out` and reads it back,
+// drawn by `renderer`: gl (the system's OpenGL, which made the pictures) or cpu.
+inline Picture render_frame(int ms, const std::string& out, const char* renderer = "gl")
 {
-    RunResult r = run_program({QUENVALE_EXE, "--frame", std::to_string(ms), "--out", out}, 300);
+    RunResult r = run_program({QUENVALE_EXE, "--renderer", renderer, "--frame", std::to_string(ms), "--out", out}, 300);
     EXPECT_EQ(r.status, 0) << r.err;
     Picture p;
     EXPECT_TRUE(read_picture(out, p)) << out;
