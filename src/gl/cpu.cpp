@@ -1,9 +1,10 @@
 // cpu.cpp: the CPU backend: the picture and its depth buffer, the frame's
 // commands set up once and drawn band by band on worker threads.
 //
-// A flush sets up every command's triangles on the calling thread, then the
-// picture's rows are cut into bands that the workers and the calling thread
-// take in turn; each band draws every primitive in submission order, so a
+// A flush runs in two steps, each shared among the workers and the calling
+// thread. First the triangles, cut into parts of about equal counts in
+// submission order, are set up, each part into a list of its own. Then the
+// picture's rows are cut into bands; each band draws every list in order, so a
 // pixel sees the primitives in GL's order whatever the split. A flush returns
 // when all bands are drawn.
 #include "qgl.h"
@@ -23,27 +24,42 @@ static std::vector<unsigned char> colour;   // the picture, RGBA, rows bottom fi
 static std::vector<float> depth;            // window depths, 0..1
 static CpuTarget target;
 static std::deque<CpuState> states;         // of the commands being drawn: prims point at them
-static CpuPrims prims;
 
-// The worker threads and the one job they share: drawing prims into target.
+// A run of one command's triangles: indices [first, first + count) of it.
+struct Segment {
+    const CpuState* state;
+    const Vert* verts;
+    const uint16_t* indices;
+    size_t count;
+};
+static std::vector<Segment> segments;       // the flush's triangles in order
+static std::vector<size_t> part_start;      // part k is segments [part_start[k], part_start[k + 1])
+static std::vector<CpuPrims> parts;         // the set-up triangles of each part
+
+// The worker threads and the job they share: setting up the parts, or drawing
+// them into the bands of the target.
 class Workers {
 public:
     ~Workers();
     void start(int count);
-    // Draws prims in bands; returns when every band is done.
+    int count() const { return (int)threads_.size() + 1; }
+    // Sets up every part, then draws them in bands; returns when all is done.
     void draw();
 
 private:
+    enum class Step { setup, raster };
     void run();
-    void take_bands();
+    void take();
+    void run_step(Step step, int items);
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_, finished_;
     unsigned long job_ = 0;       // counts jobs handed out
     bool stopping_ = false;       // the program ends: the workers return
     int busy_ = 0;                // workers still on the current job
-    int bands_ = 1;
-    std::atomic<int> next_band_{0};
+    Step step_ = Step::setup;
+    int items_ = 1;               // parts or bands of the current step
+    std::atomic<int> next_{0};
 };
 
 static Workers workers;
@@ -66,14 +82,24 @@ Workers::~Workers()
     for (std::thread& t : threads_) t.join();
 }
 
-void Workers::take_bands()
+void Workers::take()
 {
     const int h = target.height;
     for (;;) {
-        int b = next_band_.fetch_add(1);
-        if (b >= bands_) return;
-        int y0 = (int)((long long)h * b / bands_), y1 = (int)((long long)h * (b + 1) / bands_);
-        if (y1 > y0) cpu_raster(target, prims, y0, y1);
+        int k = next_.fetch_add(1);
+        if (k >= items_) return;
+        if (step_ == Step::setup) {
+            CpuPrims& out = parts[(size_t)k];
+            out.clear();
+            for (size_t i = part_start[(size_t)k]; i < part_start[(size_t)k + 1]; i++) {
+                const Segment& g = segments[i];
+                cpu_setup(g.state, g.verts, g.indices, g.count, out);
+            }
+            continue;
+        }
+        int y0 = (int)((long long)h * k / items_), y1 = (int)((long long)h * (k + 1) / items_);
+        if (y1 > y0)
+            for (const CpuPrims& p : parts) cpu_raster(target, p, y0, y1);
     }
 }
 
@@ -87,28 +113,66 @@ void Workers::run()
             if (stopping_) return;
             seen = job_;
         }
-        take_bands();
+        take();
         std::lock_guard<std::mutex> lock(mutex_);
         if (--busy_ == 0) finished_.notify_one();
     }
 }
 
-void Workers::draw()
+void Workers::run_step(Step step, int items)
 {
-    // A few bands a thread, so one that finishes early takes another's share.
-    bands_ = threads_.empty() ? 1 : std::min(4 * (int)(threads_.size() + 1), std::max(1, target.height / 8));
-    next_band_ = 0;
+    step_ = step;
+    items_ = items;
+    next_ = 0;
     if (!threads_.empty()) {
         std::lock_guard<std::mutex> lock(mutex_);
         busy_ = (int)threads_.size();
         job_++;
         wake_.notify_all();
     }
-    take_bands();
+    take();
     if (!threads_.empty()) {
         std::unique_lock<std::mutex> lock(mutex_);
         finished_.wait(lock, [&] { return busy_ == 0; });
     }
+}
+
+void Workers::draw()
+{
+    // A few parts and bands a thread, so one that finishes early takes another's share.
+    const int share = threads_.empty() ? 1 : 4 * count();
+    run_step(Step::setup, (int)parts.size());
+    run_step(Step::raster, std::min(share, std::max(1, target.height / 8)));
+}
+
+// Cuts the segments into `n` parts of about equal triangle counts, in order;
+// a segment that straddles a cut is split at a whole triangle.
+static void cut_parts(size_t n)
+{
+    size_t triangles = 0;
+    for (const Segment& g : segments) triangles += g.count / 3;
+    std::vector<Segment> cut;
+    part_start.assign(1, 0);
+    const size_t per_part = std::max<size_t>(1, (triangles + n - 1) / n);
+    size_t in_part = 0;
+    for (Segment g : segments) {
+        while (g.count >= 3) {
+            size_t take = std::min(g.count / 3, per_part - in_part);
+            Segment piece = g;
+            piece.count = take * 3;
+            cut.push_back(piece);
+            g.indices += take * 3;
+            g.count -= take * 3;
+            in_part += take;
+            if (in_part == per_part) {
+                part_start.push_back(cut.size());
+                in_part = 0;
+            }
+        }
+    }
+    if (part_start.back() != cut.size()) part_start.push_back(cut.size());
+    segments.swap(cut);
+    parts.resize(part_start.size() - 1);
 }
 
 void cpu_configure(int width, int height, int threads)
@@ -185,12 +249,15 @@ void cpu_draw(const std::vector<Command>& commands, const std::vector<Vert>& ver
         s.texture = d.texture ? cpu_texture(d.texture) : nullptr;
         s.coverage = c.coverage;
         states.push_back(s);
-        cpu_setup(&states.back(), &verts[c.first_vert], &indices[c.first_index], c.nindices, prims);
+        segments.push_back(Segment{&states.back(), &verts[c.first_vert], &indices[c.first_index], c.nindices});
         counts.draws++;
         counts.vertices += c.nverts;
     }
-    if (prims.count) workers.draw();
-    prims.clear();
+    if (!segments.empty()) {
+        cut_parts(workers.count() == 1 ? 1 : (size_t)(4 * workers.count()));
+        workers.draw();
+    }
+    segments.clear();
     states.clear();
 }
 

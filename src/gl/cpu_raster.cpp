@@ -44,6 +44,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #define QV_X86 1
@@ -202,14 +203,14 @@ inline uint32_t texel(const CpuLevel& l, int i, int j)
     return p;
 }
 
-inline uint32_t lerp8(uint32_t a, uint32_t b, uint32_t f)   // per channel, f in 0..255
+// (a·(256 - f) + b·f + 128) / 256 per channel, f in 0..255: two channels at a
+// time in 16-bit lanes, whose sums stay below 65536.
+inline uint32_t lerp8(uint32_t a, uint32_t b, uint32_t f)
 {
-    uint32_t r = 0;
-    for (int k = 0; k < 32; k += 8) {
-        uint32_t ca = (a >> k) & 255, cb = (b >> k) & 255;
-        r |= ((ca * (256 - f) + cb * f + 128) >> 8) << k;
-    }
-    return r;
+    const uint32_t m = 0x00ff00ffu, g = 256 - f;
+    uint32_t rb = (((a & m) * g + (b & m) * f + 0x00800080u) >> 8) & m;
+    uint32_t ga = ((((a >> 8) & m) * g + ((b >> 8) & m) * f + 0x00800080u) >> 8) & m;
+    return rb | (ga << 8);
 }
 
 uint32_t sample_level(const CpuTexture& tx, int lv, bool linear, float s, float t)
@@ -628,15 +629,39 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
     S.th = S.tex ? (float)tx->level[0].height : 0.0f;
 
     const float gx = (float)S.gx, gy = (float)S.gy;
+    // Each vertex to the window once, however many triangles share it; one
+    // inside every plane but with w = 0 has no window position (NO_WINDOW).
+    const unsigned NO_WINDOW = 1u << 16;
+    size_t lo = SIZE_MAX, hi = 0;   // the vertices the triangles use: [lo, hi)
+    for (size_t i = 0; i < nidx; i++) {
+        lo = std::min(lo, (size_t)idx[i]);
+        hi = std::max(hi, (size_t)idx[i] + 1);
+    }
+    if (lo >= hi) return;
+    thread_local std::vector<unsigned> codes;   // by vertex - lo
+    thread_local std::vector<WinVert> wins;
+    codes.resize(hi - lo);
+    wins.resize(hi - lo);
+    for (size_t k = lo; k < hi; k++) {
+        unsigned& code = codes[k - lo];
+        code = outcode_f(gx, gy, v[k].pos);
+        if (code == 0 && !to_window(S, v[k], wins[k - lo])) code = NO_WINDOW;
+    }
     for (size_t i = 0; i + 3 <= nidx; i += 3) {
+        const size_t ia = idx[i] - lo, ib = idx[i + 1] - lo, ic = idx[i + 2] - lo;
         const Vert& a = v[idx[i]];
         const Vert& b = v[idx[i + 1]];
         const Vert& c = v[idx[i + 2]];
-        unsigned ca = outcode_f(gx, gy, a.pos), cb = outcode_f(gx, gy, b.pos), cc = outcode_f(gx, gy, c.pos);
+        unsigned ca = codes[ia], cb = codes[ib], cc = codes[ic];
         if ((ca | cb | cc) == 0) {
-            WinVert w[3];
-            if (to_window(S, a, w[0]) && to_window(S, b, w[1]) && to_window(S, c, w[2])) emit(S, &w[0], &w[1], &w[2], out);
+            emit(S, &wins[ia], &wins[ib], &wins[ic], out);
             continue;
+        }
+        if ((ca | cb | cc) & NO_WINDOW) {
+            if (((ca | cb | cc) & ~NO_WINDOW) == 0) continue;   // all inside: as before, nothing drawn
+            if (ca == NO_WINDOW) ca = 0;
+            if (cb == NO_WINDOW) cb = 0;
+            if (cc == NO_WINDOW) cc = 0;
         }
         if ((ca | cb | cc) == ~0u) continue;   // not finite
         ClipVert poly[16];
