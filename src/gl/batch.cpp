@@ -11,8 +11,8 @@ namespace gl {
 
 Backend backend = Backend::shaders;
 
-static std::vector<Vert> verts;      // the frame's vertices since the last flush
-static std::vector<uint16_t> indices;
+static VertList verts;      // the frame's vertices since the last flush
+static IndexList indices;
 static std::vector<Command> commands;
 static size_t opaque_from = SIZE_MAX;  // the last reservation's first vertex, to be made opaque
 static bool opaque_in_blend = false;   // primitives drawn now go without blending into a blended command

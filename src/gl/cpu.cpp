@@ -221,7 +221,7 @@ static void clip_rect(const GLint* box, int out[4])
     out[3] = (int)std::min<long long>((long long)box[1] + box[3], target.height);
 }
 
-void cpu_draw(const std::vector<Command>& commands, const std::vector<Vert>& verts, const std::vector<uint16_t>& indices)
+void cpu_draw(const std::vector<Command>& commands, const VertList& verts, const IndexList& indices)
 {
     for (const Command& c : commands) {
         if (c.nindices == 0) continue;

@@ -33,6 +33,8 @@ typedef double GLclampd;
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace gl {
@@ -44,6 +46,25 @@ struct Matrix {
 
 Matrix identity();
 Matrix multiply(const Matrix& a, const Matrix& b);   // a × b
+
+// A vector whose resize leaves new elements uninitialised: the frame's vertex
+// and index lists grow by every primitive and are written at once.
+template <class T>
+struct Uninitialised : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = Uninitialised<U>;
+    };
+    Uninitialised() = default;
+    template <class U>
+    Uninitialised(const Uninitialised<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept { ::new ((void*)p) U; }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) { ::new ((void*)p) U(std::forward<Args>(args)...); }
+};
+using VertList = std::vector<Vert, Uninitialised<Vert>>;
+using IndexList = std::vector<uint16_t, Uninitialised<uint16_t>>;
 
 // A vertex after the modelview and projection, before assembly.
 struct Corner {
@@ -159,7 +180,7 @@ GLuint effective_texture();
 // The shader backend (shaders.cpp). Makes the GL objects on first use, in the
 // context current then.
 void ensure_gl();
-void shaders_draw(std::vector<Command>& commands, const std::vector<Vert>& verts, const std::vector<uint16_t>& indices);
+void shaders_draw(std::vector<Command>& commands, const VertList& verts, const IndexList& indices);
 // Applies scissor box and test, depth mask, for glClear.
 void apply_clear_state();
 // The texture code bound a texture of its own: the next draw binds its own again.
@@ -167,7 +188,7 @@ void texture_binding_changed_behind();
 
 // The CPU backend (cpu.cpp).
 void cpu_configure(int width, int height, int threads);
-void cpu_draw(const std::vector<Command>& commands, const std::vector<Vert>& verts, const std::vector<uint16_t>& indices);
+void cpu_draw(const std::vector<Command>& commands, const VertList& verts, const IndexList& indices);
 void cpu_clear_buffers(GLbitfield mask);
 // Waits for the frame's drawing to finish.
 void cpu_finish();

@@ -167,7 +167,7 @@ static unsigned char to_byte(float c)
 }
 
 // Packs the command's vertices at its offset in packed.
-static void pack(const Command& c, const std::vector<Vert>& verts)
+static void pack(const Command& c, const VertList& verts)
 {
     unsigned char* out = &packed[c.offset];
     const bool tex = c.state.texture != 0;
@@ -206,7 +206,7 @@ static void attribute(GLuint index, bool on)
     enabled[index] = on;
 }
 
-void shaders_draw(std::vector<Command>& commands, const std::vector<Vert>& verts, const std::vector<uint16_t>& indices)
+void shaders_draw(std::vector<Command>& commands, const VertList& verts, const IndexList& indices)
 {
     ensure_gl();
     size_t bytes = 0;
