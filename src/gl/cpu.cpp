@@ -34,7 +34,17 @@ struct Segment {
 };
 static std::vector<Segment> segments;       // the flush's triangles in order
 static std::vector<size_t> part_start;      // part k is segments [part_start[k], part_start[k + 1])
-static std::vector<CpuPrims> parts;         // the set-up triangles of each part
+static std::vector<CpuPrims> parts;         // the set-up triangles of each part, kept with their memory
+static size_t part_count = 0;               // the parts of the flush being drawn
+
+// A glClear not yet done: the next drawing does it, band by band, before its
+// triangles (a clear and the frame that follows it are then one job).
+struct Clear {
+    int rect[4];
+    bool colour, depth;
+    uint8_t rgba[4];
+};
+static std::vector<Clear> clears;
 
 // The worker threads and the job they share: setting up the parts, or drawing
 // them into the bands of the target.
@@ -98,8 +108,10 @@ void Workers::take()
             continue;
         }
         int y0 = (int)((long long)h * k / items_), y1 = (int)((long long)h * (k + 1) / items_);
-        if (y1 > y0)
-            for (const CpuPrims& p : parts) cpu_raster(target, p, y0, y1);
+        if (y1 <= y0) continue;
+        const float far = 1.0f;
+        for (const Clear& c : clears) cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
+        for (size_t i = 0; i < part_count; i++) cpu_raster(target, parts[i], y0, y1);
     }
 }
 
@@ -141,8 +153,9 @@ void Workers::draw()
 {
     // A few parts and bands a thread, so one that finishes early takes another's share.
     const int share = threads_.empty() ? 1 : 4 * count();
-    run_step(Step::setup, (int)parts.size());
+    if (part_count) run_step(Step::setup, (int)part_count);
     run_step(Step::raster, std::min(share, std::max(1, target.height / 8)));
+    clears.clear();
 }
 
 // Cuts the segments into `n` parts of about equal triangle counts, in order;
@@ -172,7 +185,8 @@ static void cut_parts(size_t n)
     }
     if (part_start.back() != cut.size()) part_start.push_back(cut.size());
     segments.swap(cut);
-    parts.resize(part_start.size() - 1);
+    part_count = part_start.size() - 1;
+    if (parts.size() < part_count) parts.resize(part_count);
 }
 
 void cpu_configure(int width, int height, int threads)
@@ -195,10 +209,12 @@ void cpu_resize(int width, int height)
     target.colour = colour.data();
     target.depth = depth.data();
     target.alpha = false;   // as a window's picture without alpha bits
+    clears.clear();
 }
 
 const unsigned char* cpu_picture()
 {
+    cpu_finish();
     return colour.data();
 }
 
@@ -259,6 +275,7 @@ void cpu_draw(const std::vector<Command>& commands, const VertList& verts, const
     }
     segments.clear();
     states.clear();
+    part_count = 0;
 }
 
 void cpu_clear_buffers(GLbitfield mask)
@@ -266,21 +283,24 @@ void cpu_clear_buffers(GLbitfield mask)
     int rect[4] = {0, 0, target.width, target.height};
     if (S.scissor_test) clip_rect(S.scissor_box, rect);
     if (rect[0] >= rect[2] || rect[1] >= rect[3]) return;
-    uint8_t rgba[4];
-    for (int i = 0; i < 4; i++) rgba[i] = (uint8_t)(S.clear_colour[i] * 255.0f + 0.5f);
-    rgba[3] = 255;
-    const float z = 1.0f;
-    cpu_clear(target, rect, (mask & GL_COLOR_BUFFER_BIT) ? rgba : nullptr, (mask & GL_DEPTH_BUFFER_BIT) ? &z : nullptr,
-              0, target.height);
+    Clear c;
+    std::memcpy(c.rect, rect, sizeof c.rect);
+    c.colour = mask & GL_COLOR_BUFFER_BIT;
+    c.depth = mask & GL_DEPTH_BUFFER_BIT;
+    for (int i = 0; i < 4; i++) c.rgba[i] = (uint8_t)(S.clear_colour[i] * 255.0f + 0.5f);
+    c.rgba[3] = 255;   // the picture keeps no alpha
+    if (c.colour || c.depth) clears.push_back(c);
 }
 
 void cpu_finish()
 {
-    // Every flush is drawn by the time it returns.
+    // A flush is drawn by the time it returns; only clears may wait.
+    if (!clears.empty()) workers.draw();
 }
 
 void cpu_read(int x, int y, int width, int height, unsigned char* rgba)
 {
+    cpu_finish();
     for (int j = 0; j < height; j++)
         for (int i = 0; i < width; i++) {
             unsigned char* o = rgba + ((size_t)j * width + i) * 4;
