@@ -141,7 +141,8 @@ TEST(CaptureScale, JoinedVideoHasTheRangesFramesAndChapters)
     for (const std::string& name : files_in(dir.path)) EXPECT_NE(name[0], '.') << name << " left behind";
 }
 
-// The farm script with this machine as both hosts makes the video --jobs makes.
+// The farm script with this machine as both hosts makes the video --jobs makes
+// (the farm's hosts draw with the CPU renderer, whatever their GPU).
 TEST(CaptureScale, FarmCommandMakesTheSameVideoAsJobs)
 {
     ScratchDir dir;
@@ -150,7 +151,7 @@ TEST(CaptureScale, FarmCommandMakesTheSameVideoAsJobs)
                                "189500", "--end", "190500"},
                               600);
     ASSERT_EQ(f.status, 0) << f.err;
-    RunResult j = capture({"--capture", jobs, "--start", "189500", "--end", "190500", "--jobs", "3"});
+    RunResult j = capture({"--renderer", "cpu", "--capture", jobs, "--start", "189500", "--end", "190500", "--jobs", "3"});
     ASSERT_EQ(j.status, 0) << j.err;
     auto frames = [](const std::string& v) {
         std::string md5 = command_output("ffmpeg -v error -i '" + v + "' -map 0:v -f framemd5 -");

@@ -35,6 +35,7 @@ TEST(Shell, BadOptionsExitTwoWithOneLine)
         {"--frobnicate"}, {"--frame"},        {"--frame", "-5"},        {"--frame", "12x"},
         {"--frame", "300001"}, {"--start", "abc"}, {"--frame", "100"}, {"--out", "x.png"},
         {"--music"},           {"--music", "x.xm", "--no-music"},
+        {"--renderer", "vulkan"}, {"--renderer"}, {"--threads", "0"}, {"--renderer", "gl", "--threads", "2"},
     };
     for (const auto& args : cases) {
         std::vector<std::string> argv = {EXE};
@@ -52,7 +53,7 @@ TEST(Shell, NoDisplayFailsWithStatusOne)
 {
     RunResult r = run_program({EXE, "--no-music"}, 20, {"DISPLAY="});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("quenvale: cannot open a 640x480 OpenGL window"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("quenvale: cannot open a 640x480 "), std::string::npos) << r.err;
 }
 
 TEST(Shell, FrameZeroIsAllWhite)

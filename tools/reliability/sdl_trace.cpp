@@ -1,7 +1,8 @@
 // sdl_trace.cpp: a preload library for the end-to-end tests. It passes the
 // calls below through to SDL and appends one line per call to the file named by
 // QUENVALE_TRACE: the call's name and CLOCK_MONOTONIC in nanoseconds, taken when
-// the call returns. Frames show as "swap", the audio device as "audio_open" and
+// the call returns. Frames show as "swap" (an OpenGL window's swap, or the flip
+// of the plain window the CPU renderer shows its picture in), the audio device as "audio_open" and
 // "audio_close", so a test sees how many frames ran after it sent an event and
 // whether the device was released before the process ended.
 #include <SDL.h>
@@ -50,6 +51,14 @@ void SDL_GL_SwapBuffers(void)
     static auto real = next<void (*)(void)>("SDL_GL_SwapBuffers");
     real();
     note("swap");
+}
+
+int SDL_Flip(SDL_Surface* screen)
+{
+    static auto real = next<int (*)(SDL_Surface*)>("SDL_Flip");
+    int r = real(screen);
+    note("swap");
+    return r;
 }
 
 int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)
