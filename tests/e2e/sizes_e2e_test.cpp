@@ -14,12 +14,14 @@
 static const std::string EXE = QUENVALE_EXE;
 static const std::string DATA = std::string(QUENVALE_SOURCE_DIR) + "/data";
 
-// The frame at ms drawn by --frame at `size` ("" for the default), read back.
-static Picture frame(const ScratchDir& dir, int ms, const std::string& size = "")
+// The frame at ms drawn by --frame at `size` ("" for the default) by `renderer`
+// ("" for the one the program chooses), read back.
+static Picture frame(const ScratchDir& dir, int ms, const std::string& size = "", const std::string& renderer = "")
 {
-    std::string out = dir.file(std::to_string(ms) + "-" + size + ".png");
+    std::string out = dir.file(std::to_string(ms) + "-" + size + renderer + ".png");
     std::vector<std::string> argv = {EXE, "--frame", std::to_string(ms), "--out", out};
     if (!size.empty()) argv.insert(argv.end(), {"--size", size});
+    if (!renderer.empty()) argv.insert(argv.end(), {"--renderer", renderer});
     RunResult r = run_program(argv, 120, {}, DATA);
     EXPECT_EQ(r.status, 0) << r.err;
     Picture p;
@@ -130,15 +132,10 @@ TEST(Player, WindowHasTheAskedSizeAndTheWholeScreenTheScreensSize)
     end_player(full);
 }
 
-// On the software renderer a big window shows the 640x480 picture scaled up by
-// OpenGL's linear filter: exactly --frame, scaled.
-TEST(Player, SoftwareRendererShowsThePictureScaledToTheWindow)
+// Shows the window's picture until it looks like `expected` (the window may take
+// a moment to show the held frame); the last measure.
+static Sameness shown_like(const Played& p, const Picture& expected)
 {
-    ScratchDir dir;
-    Picture expected = linear_scale(frame(dir, 100000), 1280, 960);
-    Played p = start_player({"--paused", "--start", "100000", "--size", "1280x960"});
-    ASSERT_TRUE(wait_for_picture(p.window, 60));
-    // The window may take a moment to show the held frame.
     Sameness s;
     for (int i = 0; i < 50; i++) {
         Picture shown;
@@ -146,6 +143,31 @@ TEST(Player, SoftwareRendererShowsThePictureScaledToTheWindow)
         if (looks_same(s)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
+    return s;
+}
+
+// On a software OpenGL renderer a big window shows the 640x480 picture scaled up
+// by OpenGL's linear filter: exactly --frame, scaled.
+TEST(Player, SoftwareRendererShowsThePictureScaledToTheWindow)
+{
+    ScratchDir dir;
+    Picture expected = linear_scale(frame(dir, 100000, "", "gl"), 1280, 960);
+    Played p = start_player({"--renderer", "gl", "--paused", "--start", "100000", "--size", "1280x960"});
+    ASSERT_TRUE(wait_for_picture(p.window, 60));
+    Sameness s = shown_like(p, expected);
+    EXPECT_TRUE(looks_same(s)) << summary(s);
+    end_player(p);
+}
+
+// The CPU renderer draws a big window at its own size: the window shows --frame
+// at that size.
+TEST(Player, CpuRendererShowsThePictureAtTheWindowsSize)
+{
+    ScratchDir dir;
+    Picture expected = frame(dir, 100000, "1280x960", "cpu");
+    Played p = start_player({"--renderer", "cpu", "--paused", "--start", "100000", "--size", "1280x960"});
+    ASSERT_TRUE(wait_for_picture(p.window, 60));
+    Sameness s = shown_like(p, expected);
     EXPECT_TRUE(looks_same(s)) << summary(s);
     end_player(p);
 }
