@@ -47,9 +47,12 @@ static void triangulate(GLenum mode, size_t n)
         for (size_t i = 1; i + 1 < n; i++) tri(0, i, i + 1);
         break;
     case GL_QUADS:
+        // Cut along the diagonal from the second corner to the fourth, as Mesa
+        // does: a quad whose corners' colours are not in one plane shades
+        // differently across the other diagonal (the evolution's ground).
         for (size_t i = 0; i + 3 < n; i += 4) {
-            tri(i, i + 1, i + 2);
-            tri(i, i + 2, i + 3);
+            tri(i, i + 1, i + 3);
+            tri(i + 1, i + 2, i + 3);
         }
         break;
     case GL_QUAD_STRIP:

@@ -327,11 +327,19 @@ inline uint32_t blend_pixel(uint32_t src, uint32_t dst, uint32_t fsrc, uint32_t 
     return r;
 }
 
+inline float min_f(float a, float b) { return a < b ? a : b; }
+
+// The overlap of a pixel's extent [c - 1/2, c + 1/2] with a primitive's [-h, h]
+// along one axis, given e = h + 1/2 (which the edge box carries): e - |c| near
+// an end, but never more than the primitive's own length 2h = 2e - 1, which a
+// segment or a line narrower than a pixel is.
+inline float overlap(float e, float c) { return clamp01(min_f(e - std::fabs(c), e * 2.0f - 1.0f)); }
+
 inline float coverage(uint32_t flags, float u, float v, float hu, float hv)
 {
     bool point = (flags & F_POINT) || (!(flags & F_LINE) && hv < 0.0f);
-    if (point) return clamp01(std::fabs(hu) + 0.5f - std::sqrt(u * u + v * v));
-    return clamp01(std::fabs(hu) - std::fabs(u)) * clamp01(hv - std::fabs(v));
+    if (point) return std::sqrt(u * u + v * v) <= std::fabs(hu) ? 1.0f : 0.0f;   // the pixels whose centres the disc holds
+    return overlap(std::fabs(hu), u) * overlap(hv, v);
 }
 
 }   // namespace
@@ -1017,11 +1025,17 @@ QV_AVX2 void chunk_avx2(const Ctx& c, const Row& r, uint8_t* crow, float* zrow, 
         __m256 u = v_plane(r.e[0], c.pe[0].a, fx), v = v_plane(r.e[1], c.pe[1].a, fx);
         __m256 hu = v_plane(r.e[2], c.pe[2].a, fx), hv = v_plane(r.e[3], c.pe[3].a, fx);
         __m256 line = zero, point = zero;
-        if (!(c.flags & F_POINT))
-            line = _mm256_mul_ps(v_clamp01(_mm256_sub_ps(v_abs(hu), v_abs(u))), v_clamp01(_mm256_sub_ps(hv, v_abs(v))));
-        if (!(c.flags & F_LINE))
-            point = v_clamp01(_mm256_sub_ps(_mm256_add_ps(v_abs(hu), _mm256_set1_ps(0.5f)),
-                                            _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v)))));
+        const __m256 two = _mm256_set1_ps(2.0f), one = _mm256_set1_ps(1.0f);
+        __m256 ahu = v_abs(hu);
+        if (!(c.flags & F_POINT)) {
+            __m256 across = v_clamp01(_mm256_min_ps(_mm256_sub_ps(ahu, v_abs(u)), _mm256_sub_ps(_mm256_mul_ps(ahu, two), one)));
+            __m256 along = v_clamp01(_mm256_min_ps(_mm256_sub_ps(hv, v_abs(v)), _mm256_sub_ps(_mm256_mul_ps(hv, two), one)));
+            line = _mm256_mul_ps(across, along);
+        }
+        if (!(c.flags & F_LINE)) {
+            __m256 d = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(u, u), _mm256_mul_ps(v, v)));
+            point = _mm256_and_ps(_mm256_cmp_ps(d, ahu, _CMP_LE_OQ), one);
+        }
         if (c.flags & F_POINT)
             cov = point;
         else if (c.flags & F_LINE)

@@ -20,10 +20,12 @@ struct Vert {
     float col[4];    // RGBA, 0..1
     float tex[4];    // s, t, r, q (r unused)
     // Coverage box in window pixels (u, v, hu, hv), interpolated linearly in
-    // window space. A line's coverage is clamp(|hu| - |u|) × clamp(hv - |v|)
-    // (each clamped to 0..1); a point's (hv < 0) is the area of the pixel square
-    // inside the disc of radius |hu| round (0, 0), taken as clamp(|hu| + 0.5 -
-    // sqrt(u² + v²)). Solid primitives carry (0, 0, 2, 2): coverage 1.
+    // window space. A line's coverage is the area of the pixel square inside its
+    // rectangle, the product of the overlaps across and along: with e = hu or
+    // hv (half the side plus half a pixel) and c = u or v, min(e - |c|, 2e - 1)
+    // clamped to 0..1. A point's (hv < 0) is 1 where the pixel's centre lies
+    // within the disc of radius |hu| round (0, 0) and 0 elsewhere (see
+    // emit_point). Solid primitives carry (0, 0, 2, 2): coverage 1.
     float edge[4];
 };
 

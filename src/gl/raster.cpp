@@ -166,13 +166,12 @@ void emit_point(const Corner& p)
         quad(at, d, c, edge, false);
         return;
     }
-    // Smooth. The CPU backend follows GL: the coverage is the area of the pixel
-    // square inside the disc of the point's diameter, so the disc fades over the
-    // half pixel round its rim. The shaders follow Mesa's llvmpipe, which the
-    // demo's first pictures came from: the pixels whose centres lie within the
-    // radius, at least one pixel, without a fringe.
-    const bool gl_rule = backend == Backend::cpu;
-    float r = gl_rule ? S.point_size / 2 : std::fmax(S.point_size, 2.0f) / 2, e = r + (gl_rule ? 0.5f : 0) + MARGIN;
+    // Smooth: the pixels whose centres lie within the disc, at least a pixel in
+    // radius, each wholly, without a fringe. GL asks for the area of each pixel
+    // square inside the disc, but allows a smallest supported size; this is what
+    // Mesa's llvmpipe draws, whose pictures the demo's look was judged by: the
+    // area rule leaves the big bang's and the automaton's points visibly fainter.
+    float r = std::fmax(S.point_size, 2.0f) / 2, e = r + MARGIN;
     const float d[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
     const float edge[4][4] = {{-e, -e, r, -1}, {e, -e, r, -1}, {e, e, r, -1}, {-e, e, r, -1}};
     quad(at, d, c, edge, true);

@@ -160,11 +160,33 @@ void line_quad(const Canvas& c, double ax, double ay, double bx, double by, floa
     idx.insert(idx.end(), {base, (uint16_t)(base + 1), (uint16_t)(base + 2), base, (uint16_t)(base + 2), (uint16_t)(base + 3)});
 }
 
+// The overlap of a pixel [c - 1/2, c + 1/2] with [-h, h] along one axis.
+static double box_overlap(double h, double c)
+{
+    return std::max(0.0, std::min(c + 0.5, h) - std::max(c - 0.5, -h));
+}
+
 // Alpha carries the coverage. Each pixel's is GL's box rule computed here from
 // the line's geometry, and summed down a column across a level line it is the
-// width.
+// width; a line narrower or shorter than a pixel adds up to its area, no more.
 TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
 {
+    for (bool plain : {true, false})
+    for (double length : {0.25, 0.6}) {
+        cpu_raster_force_plain(plain);
+        Canvas c(16, 16);
+        CpuState s = state_for(c);
+        s.coverage = true;
+        std::vector<Vert> v;
+        std::vector<uint16_t> idx;
+        line_quad(c, 7.8, 8.3, 7.8 + length, 8.3, 0.5, v, idx);
+        draw(c, s, v, idx);
+        double sum = 0;
+        for (int y = 0; y < c.h; y++)
+            for (int x = 0; x < c.w; x++) sum += c.px(x, y)[3] / 255.0;
+        EXPECT_NEAR(sum, length * 0.5, 0.02) << "length " << length << " plain " << plain;
+    }
+
     struct Case {
         float width;
         double angle;   // degrees from the x axis
@@ -188,8 +210,7 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
                 for (int y = 0; y < c.h; y++) {
                     double px = x + 0.5 - (ax + bx) / 2, py = y + 0.5 - (ay + by) / 2;
                     double across = std::fabs(-uy * px + ux * py), along = std::fabs(ux * px + uy * py);
-                    auto c01 = [](double q) { return std::min(1.0, std::max(0.0, q)); };
-                    double cov = c01(k.width / 2 + 0.5 - across) * c01(len / 2 + 0.5 - along);
+                    double cov = box_overlap(k.width / 2, across) * box_overlap(len / 2, along);
                     ASSERT_NEAR(c.px(x, y)[3], cov * 255, 1.0) << "width " << k.width << " angle " << k.angle << " pixel " << x
                                                                << "," << y << " plain " << plain;
                     sum += c.px(x, y)[3] / 255.0;
@@ -203,9 +224,8 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
     cpu_raster_force_plain(false);
 }
 
-// A smoothed point's coverage is the disc's rim rule at each pixel, adds up to
-// about the disc's area, and is full at its centre.
-TEST(CpuRaster, SmoothPointCoverageFollowsTheDisc)
+// A smoothed point covers the pixels whose centres its disc holds, each wholly.
+TEST(CpuRaster, SmoothPointCoversThePixelsWhoseCentresItHolds)
 {
     for (bool plain : {true, false})
     for (float r : {1.0f, 2.5f, 4.0f}) {
@@ -226,17 +246,12 @@ TEST(CpuRaster, SmoothPointCoverageFollowsTheDisc)
             v.push_back(q);
         }
         draw(c, s, v, {0, 1, 2, 0, 2, 3});
-        double sum = 0;
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++) {
                 double d = std::hypot(x + 0.5 - px, y + 0.5 - py);
-                ASSERT_NEAR(c.px(x, y)[3], std::min(1.0, std::max(0.0, r + 0.5 - d)) * 255, 1.0) << "radius " << r << " plain " << plain;
-                sum += c.px(x, y)[3] / 255.0;
+                if (std::fabs(d - r) < 1e-3) continue;   // too close to call in float
+                ASSERT_EQ(c.px(x, y)[3], d < r ? 255 : 0) << "radius " << r << " pixel " << x << "," << y << " plain " << plain;
             }
-        if (r > 2) {
-            EXPECT_NEAR(sum, M_PI * r * r, 0.04 * M_PI * r * r) << "radius " << r;
-        }
-        EXPECT_EQ(c.px(16, 15)[3], 255);
     }
     cpu_raster_force_plain(false);
 }
