@@ -693,6 +693,31 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
 
 namespace {
 
+// The levels a sample at level of detail lod reads, as sample() chooses them:
+// level d0, and when frac > 0 level d0 + 1 lerped in by frac.
+struct LevelPick {
+    int d0, frac;
+    bool linear;
+};
+
+inline LevelPick pick_levels(const CpuTexture& tx, int lod)
+{
+    if (lod <= 0) return {0, 0, tx.mag_filter == GL_LINEAR};
+    const int last = tx.levels - 1;
+    switch (tx.min_filter) {
+    case GL_NEAREST: return {0, 0, false};
+    case GL_LINEAR: return {0, 0, true};
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_NEAREST: return {std::min((lod + 127) >> 8, last), 0, tx.min_filter == GL_LINEAR_MIPMAP_NEAREST};
+    default: {
+        bool linear = tx.min_filter == GL_LINEAR_MIPMAP_LINEAR;
+        int d = lod >> 8;
+        if (d >= last) return {last, 0, linear};
+        return {d, lod & 255, linear};
+    }
+    }
+}
+
 // What a triangle's pixels need, decoded once per band.
 struct Ctx {
     const Tri* t;
@@ -707,6 +732,8 @@ struct Ctx {
     const int32_t* log2;
     float cconst[4];       // F_FLAT: the colour
     uint32_t pconst;       // F_FLAT without coverage: the colour in 8 bits
+    // Textured under F_NO_LOD or F_LOD_CONST: the one level choice for every pixel.
+    LevelPick pick;
 };
 
 // The planes' row parts at one row.
@@ -742,6 +769,7 @@ void decode(const Tri& t, const CpuTarget& tg, Ctx& c)
     c.tw = c.tex ? (float)c.tx->level[0].width : 0.0f;
     c.th = c.tex ? (float)c.tx->level[0].height : 0.0f;
     c.log2 = c.tex ? log2_table().v : nullptr;
+    if (c.tex && (t.flags & (F_NO_LOD | F_LOD_CONST))) c.pick = pick_levels(*c.tx, (t.flags & F_NO_LOD) ? 0 : t.lod);
     if (c.flat) {
         for (int k = 0; k < 4; k++) c.cconst[k] = c.pc[k].c;
         c.pconst = to8(c.cconst[0]) | to8(c.cconst[1]) << 8 | to8(c.cconst[2]) << 16 | to8(c.cconst[3]) << 24;
@@ -1001,12 +1029,158 @@ QV_AVX2 inline __m256i v_lod(const Ctx& c, __m256 s, __m256 t, __m256 inv_q)
     __m256 ux = _mm256_mul_ps(dsx, w), vx = _mm256_mul_ps(dtx, h), uy = _mm256_mul_ps(dsy, w), vy = _mm256_mul_ps(dty, h);
     __m256 rx = _mm256_add_ps(_mm256_mul_ps(ux, ux), _mm256_mul_ps(vx, vx));
     __m256 ry = _mm256_add_ps(_mm256_mul_ps(uy, uy), _mm256_mul_ps(vy, vy));
-    __m256 r2 = _mm256_max_ps(ry, rx);   // rx > ry ? rx : ry
+    __m256 r2 = _mm256_max_ps(rx, ry);   // rx > ry ? rx : ry, a NaN rx included
     __m256i bits = _mm256_and_si256(_mm256_castps_si256(r2), _mm256_set1_epi32(0x7fffffff));
     __m256i e = _mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127));
     __m256i m = _mm256_and_si256(_mm256_srli_epi32(bits, 15), _mm256_set1_epi32(255));
     __m256i l = _mm256_add_epi32(_mm256_slli_epi32(e, 8), _mm256_i32gather_epi32(reinterpret_cast<const int*>(c.log2), m, 4));
     return _mm256_srai_epi32(l, 1);
+}
+
+// A level's texel position along one axis in 1/256 texel, as texel_pos. maxps
+// and minps return their second operand unless the first compares greater (less),
+// which keeps a NaN at -1 as the plain comparisons do; floor is exact.
+QV_AVX2 inline __m256i v_texel_pos(__m256 s, int n, uint32_t wrap)
+{
+    if (wrap == GL_REPEAT) s = _mm256_sub_ps(s, _mm256_floor_ps(s));
+    __m256 u = _mm256_sub_ps(_mm256_mul_ps(s, _mm256_set1_ps((float)n)), _mm256_set1_ps(0.5f));
+    u = _mm256_max_ps(u, _mm256_set1_ps(-1.0f));
+    u = _mm256_min_ps(u, _mm256_set1_ps((float)n));
+    return _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_mul_ps(u, _mm256_set1_ps(256.0f))));
+}
+
+QV_AVX2 inline __m256i v_wrap_index(__m256i i, int n, uint32_t wrap)
+{
+    const __m256i vn = _mm256_set1_epi32(n), top = _mm256_set1_epi32(n - 1);
+    if (wrap == GL_REPEAT) {
+        i = _mm256_add_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), i), vn));
+        i = _mm256_sub_epi32(i, _mm256_and_si256(_mm256_cmpgt_epi32(i, top), vn));
+    }
+    return _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), top);
+}
+
+// A per-pixel weight (0..255 in each 32-bit lane) in the four 16-bit words of its
+// pixel, laid out as _mm256_unpacklo_epi8 (hi = false) or unpackhi (hi = true)
+// lays out the pixels' channels.
+QV_AVX2 inline __m256i v_spread(__m256i f, bool hi)
+{
+    const char z = -128;
+    return hi ? _mm256_shuffle_epi8(f, _mm256_setr_epi8(8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z,
+                                                        8, z, 8, z, 8, z, 8, z, 12, z, 12, z, 12, z, 12, z))
+              : _mm256_shuffle_epi8(f, _mm256_setr_epi8(0, z, 0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z,
+                                                        0, z, 0, z, 0, z, 0, z, 4, z, 4, z, 4, z, 4, z));
+}
+
+// lerp8 on 16-bit channels: a·256 + (b - a)·f + 128 is a·(256 - f) + b·f + 128,
+// below 65536, so the products' wrap-around in 16 bits cancels.
+QV_AVX2 inline __m256i v_lerp16(__m256i a, __m256i b, __m256i f)
+{
+    __m256i x = _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), f));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), 8);
+}
+
+// lerp8 of packed pixels by a per-pixel weight f (0..255 in 32-bit lanes).
+QV_AVX2 inline __m256i v_lerp8(__m256i a, __m256i b, __m256i f)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = v_lerp16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), v_spread(f, false));
+    __m256i hi = v_lerp16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), v_spread(f, true));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// sample_level for eight lanes: every lane's indices stay within the level, so
+// the gathers need no mask.
+QV_AVX2 __m256i v_sample_level(const CpuTexture& tx, int lv, bool linear, __m256 s, __m256 t)
+{
+    const CpuLevel& l = tx.level[lv];
+    const int* base = reinterpret_cast<const int*>(l.texels);
+    const __m256i w = _mm256_set1_epi32(l.width);
+    __m256i us = v_texel_pos(s, l.width, tx.wrap_s), vt = v_texel_pos(t, l.height, tx.wrap_t);
+    if (!linear) {
+        const __m256i half = _mm256_set1_epi32(128);
+        __m256i i = v_wrap_index(_mm256_srai_epi32(_mm256_add_epi32(us, half), 8), l.width, tx.wrap_s);
+        __m256i j = v_wrap_index(_mm256_srai_epi32(_mm256_add_epi32(vt, half), 8), l.height, tx.wrap_t);
+        return _mm256_i32gather_epi32(base, _mm256_add_epi32(_mm256_mullo_epi32(j, w), i), 4);
+    }
+    const __m256i one = _mm256_set1_epi32(1);
+    __m256i is = _mm256_srai_epi32(us, 8), jt = _mm256_srai_epi32(vt, 8);
+    __m256i i0 = v_wrap_index(is, l.width, tx.wrap_s), i1 = v_wrap_index(_mm256_add_epi32(is, one), l.width, tx.wrap_s);
+    __m256i r0 = _mm256_mullo_epi32(v_wrap_index(jt, l.height, tx.wrap_t), w);
+    __m256i r1 = _mm256_mullo_epi32(v_wrap_index(_mm256_add_epi32(jt, one), l.height, tx.wrap_t), w);
+    __m256i t00 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, i0), 4);
+    __m256i t10 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r0, i1), 4);
+    __m256i t01 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, i0), 4);
+    __m256i t11 = _mm256_i32gather_epi32(base, _mm256_add_epi32(r1, i1), 4);
+    const __m256i zero = _mm256_setzero_si256(), c255 = _mm256_set1_epi32(255);
+    __m256i fxl = v_spread(_mm256_and_si256(us, c255), false), fxh = v_spread(_mm256_and_si256(us, c255), true);
+    __m256i fyl = v_spread(_mm256_and_si256(vt, c255), false), fyh = v_spread(_mm256_and_si256(vt, c255), true);
+    __m256i lo = v_lerp16(v_lerp16(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t10, zero), fxl),
+                          v_lerp16(_mm256_unpacklo_epi8(t01, zero), _mm256_unpacklo_epi8(t11, zero), fxl), fyl);
+    __m256i hi = v_lerp16(v_lerp16(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t10, zero), fxh),
+                          v_lerp16(_mm256_unpackhi_epi8(t01, zero), _mm256_unpackhi_epi8(t11, zero), fxh), fyh);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// sample() for the lanes in m (the others come back undefined). One level
+// choice for the whole triangle (F_NO_LOD, F_LOD_CONST) reads one or two levels;
+// otherwise each distinct (level, filter) among the lanes is read once for all
+// eight and kept where it applies: a chunk seldom spans more than two.
+QV_AVX2 __m256i v_sample(const Ctx& c, __m256 s, __m256 t, __m256i lod, __m256i m)
+{
+    const CpuTexture& tx = *c.tx;
+    if (c.flags & (F_NO_LOD | F_LOD_CONST)) {
+        const LevelPick& p = c.pick;
+        __m256i a = v_sample_level(tx, p.d0, p.linear, s, t);
+        if (p.frac == 0) return a;
+        return v_lerp8(a, v_sample_level(tx, p.d0 + 1, p.linear, s, t), _mm256_set1_epi32(p.frac));
+    }
+    // Per lane: level d0, the weight of level d0 + 1, and the filter, as pick_levels.
+    const int last = tx.levels - 1;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i mag = _mm256_cmpgt_epi32(_mm256_set1_epi32(1), lod);   // lod <= 0
+    __m256i d0 = zero, frac = zero;
+    bool min_linear;
+    switch (tx.min_filter) {
+    case GL_NEAREST: min_linear = false; break;
+    case GL_LINEAR: min_linear = true; break;
+    case GL_NEAREST_MIPMAP_NEAREST:
+    case GL_LINEAR_MIPMAP_NEAREST:
+        min_linear = tx.min_filter == GL_LINEAR_MIPMAP_NEAREST;
+        d0 = _mm256_min_epi32(_mm256_srai_epi32(_mm256_add_epi32(lod, _mm256_set1_epi32(127)), 8), _mm256_set1_epi32(last));
+        d0 = _mm256_andnot_si256(mag, d0);
+        break;
+    default: {
+        min_linear = tx.min_filter == GL_LINEAR_MIPMAP_LINEAR;
+        __m256i d = _mm256_srai_epi32(lod, 8);
+        __m256i top = _mm256_cmpgt_epi32(d, _mm256_set1_epi32(last - 1));   // d >= last
+        d0 = _mm256_andnot_si256(mag, _mm256_min_epi32(d, _mm256_set1_epi32(last)));
+        frac = _mm256_andnot_si256(_mm256_or_si256(mag, top), _mm256_and_si256(lod, _mm256_set1_epi32(255)));
+        break;
+    }
+    }
+    const bool mag_linear = tx.mag_filter == GL_LINEAR;
+    // key = level·2 + linear
+    __m256i lin = _mm256_blendv_epi8(_mm256_set1_epi32(min_linear), _mm256_set1_epi32(mag_linear), mag);
+    __m256i key = _mm256_add_epi32(_mm256_add_epi32(d0, d0), lin);
+    alignas(32) int32_t keys[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(keys), key);
+    __m256i out[2] = {zero, zero};
+    for (int pass = 0; pass < 2; pass++) {
+        // pass 1: level d0 + 1 where its weight is not 0
+        unsigned pend = (unsigned)_mm256_movemask_ps(_mm256_castsi256_ps(m));
+        if (pass == 1) {
+            pend &= ~(unsigned)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(frac, zero)));
+            if (!pend) return out[0];
+        }
+        while (pend) {
+            int key_i = keys[__builtin_ctz(pend)];
+            __m256i sel = _mm256_cmpeq_epi32(key, _mm256_set1_epi32(key_i));
+            __m256i r = v_sample_level(tx, (key_i >> 1) + pass, key_i & 1, s, t);
+            out[pass] = _mm256_blendv_epi8(out[pass], r, sel);
+            pend &= ~(unsigned)_mm256_movemask_ps(_mm256_castsi256_ps(sel));
+        }
+    }
+    return v_lerp8(out[0], out[1], frac);
 }
 
 // Eight pixels from xs (all inside the row's clip); those outside [xlo, xhi) keep
@@ -1079,17 +1253,12 @@ QV_AVX2 void chunk_avx2(const Ctx& c, const Row& r, uint8_t* crow, float* zrow, 
             lod = _mm256_set1_epi32(c.t->lod);
         else
             lod = v_lod(c, s, t, inv_q);
-        alignas(32) float sa[8], ta[8];
-        alignas(32) int32_t la[8], ma[8];
-        alignas(32) uint32_t texels[8];
-        _mm256_store_ps(sa, s);
-        _mm256_store_ps(ta, t);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(la), lod);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(ma), m);
-        for (int i = 0; i < 8; i++) texels[i] = ma[i] ? sample(*c.tx, sa[i], ta[i], la[i]) : 0;
-        __m256i tv = _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
-        src = v_pack(v_div255(v_mul8(v_chan(src, 0), v_chan(tv, 0))), v_div255(v_mul8(v_chan(src, 1), v_chan(tv, 1))),
-                     v_div255(v_mul8(v_chan(src, 2), v_chan(tv, 2))), v_div255(v_mul8(v_chan(src, 3), v_chan(tv, 3))));
+        __m256i tv = v_sample(c, s, t, lod, m);
+        // modulate in 16-bit lanes: c·t + 128 + (c·t + 128) / 256 stays below 65536
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i lo = v_div255_16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(tv, zero)));
+        __m256i hi = v_div255_16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(tv, zero)));
+        src = _mm256_packus_epi16(lo, hi);
     }
     __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(crow + 4 * xs));
     __m256i out = c.blend ? v_blend(c, src, dst) : src;

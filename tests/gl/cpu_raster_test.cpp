@@ -652,6 +652,82 @@ TEST(CpuRaster, PlainAndSimdPathsGiveTheSameBytes)
     }
 }
 
+// Draws prims into two canvases filled alike, one by each path; the number of
+// bytes that differ.
+size_t plain_simd_diff(int w, int h, uint32_t seed, const CpuPrims& prims)
+{
+    Canvas a(w, h), b(w, h);
+    fill_random(a, seed);
+    fill_random(b, seed);
+    cpu_raster_force_plain(true);
+    cpu_raster(a.t, prims, 0, h);
+    cpu_raster_force_plain(false);
+    cpu_raster(b.t, prims, 0, h);
+    size_t diff = 0;
+    for (size_t i = 0; i < a.colour.size(); i++) diff += a.colour[i] != b.colour[i];
+    return diff + (std::memcmp(a.depth.data(), b.depth.data(), a.depth.size() * 4) != 0);
+}
+
+// Every filter pair and wrap on non-square textures with odd sizes, on floors
+// receding in perspective (λ crosses several levels within eight pixels, and
+// magnification meets minification), with q varying and texture coordinates far
+// outside [0, 1].
+TEST(CpuRaster, PlainAndSimdTexturingGiveTheSameBytes)
+{
+    cpu_raster_force_plain(false);
+    if (!cpu_raster_simd()) GTEST_SKIP() << "no SIMD path on this machine";
+    const uint32_t mins[] = {NEAREST, LINEAR, NEAREST_MIPMAP_NEAREST, LINEAR_MIPMAP_NEAREST, NEAREST_MIPMAP_LINEAR, LINEAR_MIPMAP_LINEAR};
+    const uint32_t wraps[] = {REPEAT, CLAMP, CLAMP_TO_EDGE};
+    std::mt19937 rng(5);
+    std::vector<std::vector<uint8_t>> texels;
+    CpuTexture tex;
+    for (int lw = 37, lh = 12;; lw = std::max(1, lw / 2), lh = std::max(1, lh / 2)) {
+        texels.emplace_back((size_t)lw * lh * 4);
+        for (auto& b : texels.back()) b = (uint8_t)rng();
+        tex.level[tex.levels++] = CpuLevel{lw, lh, texels.back().data()};
+        if (lw == 1 && lh == 1) break;
+    }
+    const int W = 96, H = 64;
+    Canvas shape(W, H);
+    std::uniform_real_distribution<float> U(0, 1);
+    for (uint32_t minf : mins)
+        for (uint32_t magf : {NEAREST, LINEAR})
+            for (uint32_t ws : wraps)
+                for (uint32_t wt : wraps) {
+                    tex.min_filter = minf;
+                    tex.mag_filter = magf;
+                    tex.wrap_s = ws;
+                    tex.wrap_t = wt;
+                    CpuState s = state_for(shape);
+                    s.texture = &tex;
+                    s.blend = true;
+                    s.blend_src = SRC_ALPHA;
+                    s.blend_dst = ONE_MINUS_SRC_ALPHA;
+                    std::vector<Vert> v;
+                    std::vector<uint16_t> idx;
+                    for (int q = 0; q < 7; q++) {
+                        // q = 6: q is 0 throughout, so s/q and t/q are infinite or NaN
+                        const float wfar = 1 + 15 * U(rng), span = std::exp2(12 * U(rng) - 4);
+                        const float s0 = (U(rng) - 0.5f) * 40, t0 = (U(rng) - 0.5f) * 40;
+                        const float corner[4][3] = {{0, 0, 1}, {1, 0, 1}, {1, 1, wfar}, {0, 1, wfar}};
+                        for (auto& k : corner) {
+                            Vert p = wv(shape, k[0] * W, k[1] * H, 0.5f, {U(rng), U(rng), U(rng), U(rng)});
+                            for (float& x : p.pos) x *= k[2];
+                            p.tex[0] = (s0 + k[0] * span) * k[2];
+                            p.tex[1] = (t0 + k[1] * span / 3) * k[2];
+                            p.tex[3] = (q == 6 ? 0.0f : q % 2 ? 1.0f : 0.5f + U(rng)) * k[2];
+                            if (q == 6) p.tex[1] = 0;
+                            v.push_back(p);
+                        }
+                        for (int k : {0, 1, 2, 0, 2, 3}) idx.push_back((uint16_t)(4 * q + k));
+                    }
+                    CpuPrims prims;
+                    cpu_setup(&s, v.data(), idx.data(), idx.size(), prims);
+                    EXPECT_EQ(plain_simd_diff(W, H, minf ^ magf ^ ws ^ wt, prims), 0u)
+                        << std::hex << "min " << minf << " mag " << magf << " wrap " << ws << " " << wt;
+                }
+}
+
 TEST(CpuRaster, BandSplitsAndThreadsGiveTheSameBytes)
 {
     for (bool plain : {true, false}) {
