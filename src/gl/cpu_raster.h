@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "uninitialised.h"
+
 namespace gl {
 
 // One vertex as the layer hands it to a backend.
@@ -69,7 +71,7 @@ struct CpuState {
 // Triangles set up for drawing; opaque to the caller.
 struct CpuPrims {
     struct Tri;
-    std::vector<unsigned char> data;   // the set-up triangles, packed
+    std::vector<unsigned char, Uninitialised<unsigned char>> data;   // the set-up triangles, packed
     size_t count = 0;
     void clear() { data.clear(); count = 0; }
 };

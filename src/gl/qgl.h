@@ -30,6 +30,7 @@ typedef double GLclampd;
 #include "include/GL/qgl_functions.h"
 
 #include "cpu_raster.h"
+#include "uninitialised.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,22 +48,6 @@ struct Matrix {
 Matrix identity();
 Matrix multiply(const Matrix& a, const Matrix& b);   // a × b
 
-// A vector whose resize leaves new elements uninitialised: the frame's vertex
-// and index lists grow by every primitive and are written at once.
-template <class T>
-struct Uninitialised : std::allocator<T> {
-    template <class U>
-    struct rebind {
-        using other = Uninitialised<U>;
-    };
-    Uninitialised() = default;
-    template <class U>
-    Uninitialised(const Uninitialised<U>&) noexcept {}
-    template <class U>
-    void construct(U* p) noexcept { ::new ((void*)p) U; }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args) { ::new ((void*)p) U(std::forward<Args>(args)...); }
-};
 using VertList = std::vector<Vert, Uninitialised<Vert>>;
 using IndexList = std::vector<uint16_t, Uninitialised<uint16_t>>;
 
