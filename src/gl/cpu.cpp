@@ -69,6 +69,7 @@ private:
     int busy_ = 0;                // workers still on the current job
     Step step_ = Step::setup;
     int items_ = 1;               // parts or bands of the current step
+    int band_rows_ = 1;           // rows a band
     std::atomic<int> next_{0};
 };
 
@@ -100,18 +101,18 @@ void Workers::take()
         if (k >= items_) return;
         if (step_ == Step::setup) {
             CpuPrims& out = parts[(size_t)k];
-            out.clear();
+            out.clear(band_rows_, target.height);
             for (size_t i = part_start[(size_t)k]; i < part_start[(size_t)k + 1]; i++) {
                 const Segment& g = segments[i];
                 cpu_setup(g.state, g.verts, g.indices, g.count, out);
             }
             continue;
         }
-        int y0 = (int)((long long)h * k / items_), y1 = (int)((long long)h * (k + 1) / items_);
+        int y0 = k * band_rows_, y1 = std::min(h, (k + 1) * band_rows_);
         if (y1 <= y0) continue;
         const float far = 1.0f;
         for (const Clear& c : clears) cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
-        for (size_t i = 0; i < part_count; i++) cpu_raster(target, parts[i], y0, y1);
+        for (size_t i = 0; i < part_count; i++) cpu_raster_band(target, parts[i], k);
     }
 }
 
@@ -152,9 +153,10 @@ void Workers::run_step(Step step, int items)
 void Workers::draw()
 {
     // A few parts and bands a thread, so one that finishes early takes another's share.
-    const int share = threads_.empty() ? 1 : 4 * count();
+    const int bands = threads_.empty() ? 1 : std::min(4 * count(), std::max(1, target.height / 8));
+    band_rows_ = (target.height + bands - 1) / bands;
     if (part_count) run_step(Step::setup, (int)part_count);
-    run_step(Step::raster, std::min(share, std::max(1, target.height / 8)));
+    run_step(Step::raster, (target.height + band_rows_ - 1) / band_rows_);
     clears.clear();
 }
 

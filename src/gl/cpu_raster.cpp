@@ -571,6 +571,10 @@ void emit(const Setup& S, const WinVert* v0, const WinVert* v1, const WinVert* v
     if (flags & F_COV)
         for (int k = 7; k < 11; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k]; });
     out.count++;
+    if (out.band_rows > 0) {
+        const size_t last = std::min(out.bins.size() - 1, (size_t)((by1 - 1) / out.band_rows));
+        for (size_t b = (size_t)(by0 / out.band_rows); b <= last; b++) out.bins[b].push_back((uint32_t)at);
+    }
 }
 
 void load_clip_vert(const Vert& v, ClipVert& c)
@@ -1327,6 +1331,39 @@ void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
         const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
         (void)rx0;
         (void)rx1;
+        const bool narrow = cx1 - cx0 <= 12;
+        for (int y = ry0; y < ry1; y++) {
+            int xl = cx0, xr = cx1;
+            if (!(narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr))) continue;
+            row_values(c, y, r);
+#if QV_X86
+            if (simd && rx1 - rx0 >= 8) {
+                span_avx2(c, r, y, xl, xr, rx0, rx1);
+                continue;
+            }
+#endif
+            span_plain(c, r, y, xl, xr);
+        }
+    }
+    (void)simd;
+}
+
+void cpu_raster_band(const CpuTarget& tg, const CpuPrims& prims, int band)
+{
+    const int y0 = std::max(band * prims.band_rows, 0), y1 = std::min((band + 1) * prims.band_rows, tg.height);
+    if (y0 >= y1 || !tg.colour || (size_t)band >= prims.bins.size()) return;
+    const bool simd = use_simd();
+    Ctx c{};
+    Row r{};
+    for (uint32_t at : prims.bins[(size_t)band]) {
+        const Tri& t = *reinterpret_cast<const Tri*>(prims.data.data() + at);
+        int ry0 = std::max(y0, t.y0), ry1 = std::min(y1, t.y1);
+        if (ry0 >= ry1) continue;
+        const int cx0 = std::max(t.x0, 0), cx1 = std::min(t.x1, tg.width);
+        if (cx0 >= cx1) continue;
+        decode(t, tg, c);
+        // The row's clip: full eight-pixel stores stay within it.
+        const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
         const bool narrow = cx1 - cx0 <= 12;
         for (int y = ry0; y < ry1; y++) {
             int xl = cx0, xr = cx1;

@@ -73,7 +73,21 @@ struct CpuPrims {
     struct Tri;
     std::vector<unsigned char, Uninitialised<unsigned char>> data;   // the set-up triangles, packed
     size_t count = 0;
-    void clear() { data.clear(); count = 0; }
+    // Bins: with band_rows > 0 the rows are cut into bands of that many, and
+    // bins[b] lists the offsets in data of the triangles that touch band b, so
+    // a band's drawing reads only its own.
+    int band_rows = 0;
+    std::vector<std::vector<uint32_t, Uninitialised<uint32_t>>> bins;
+    // Empties the list, binned by bands of band_rows rows over height rows (0: unbinned).
+    void clear(int rows = 0, int height = 0)
+    {
+        data.clear();
+        count = 0;
+        band_rows = rows;
+        size_t n = rows > 0 ? (size_t)((height + rows - 1) / rows) : 0;
+        if (bins.size() < n) bins.resize(n);
+        for (auto& b : bins) b.clear();
+    }
 };
 
 // Sets up the triangles idx[0..nidx) (three indices into v each) drawn with *s,
@@ -82,6 +96,8 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
 
 // Draws every primitive of prims, in order, into the rows [y0, y1) of t.
 void cpu_raster(const CpuTarget& t, const CpuPrims& prims, int y0, int y1);
+// Draws the primitives of bin `band` of binned prims, in order, into that band's rows.
+void cpu_raster_band(const CpuTarget& t, const CpuPrims& prims, int band);
 
 // Clears the rectangle rect (x0, y0, x1, y1) within rows [y0, y1) of t: its colour
 // to rgba and/or its depth to z.
