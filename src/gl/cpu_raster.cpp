@@ -1390,6 +1390,44 @@ void cpu_raster_force_plain(bool plain) { force_plain.store(plain, std::memory_o
 
 bool cpu_raster_simd() { return use_simd(); }
 
+namespace {
+
+// Draws one set-up triangle into rows [y0, y1) of tg.
+void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx& c, Row& r)
+{
+    int ry0 = std::max(y0, t.y0), ry1 = std::min(y1, t.y1);
+    if (ry0 >= ry1) return;
+    const int cx0 = std::max(t.x0, 0), cx1 = std::min(t.x1, tg.width);
+    if (cx0 >= cx1) return;
+    decode(t, tg, c);
+    // The row's clip: full eight-pixel stores stay within it.
+    const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
+    (void)rx0;
+    (void)rx1;
+    (void)simd;
+#if QV_X86
+    if (simd && rx1 - rx0 >= 8 && cx1 - cx0 <= SMALL_WIDTH && edges_fit_int32(t, cx0, cx1 - 1, ry0, ry1 - 1)) {
+        small_avx2(c, r, ry0, ry1, cx0, cx1, rx0, rx1);
+        return;
+    }
+#endif
+    const bool narrow = cx1 - cx0 <= 12;
+    for (int y = ry0; y < ry1; y++) {
+        int xl = cx0, xr = cx1;
+        if (!(narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr))) continue;
+        row_values(c, y, r);
+#if QV_X86
+        if (simd && rx1 - rx0 >= 8) {
+            span_avx2(c, r, y, xl, xr, rx0, rx1);
+            continue;
+        }
+#endif
+        span_plain(c, r, y, xl, xr);
+    }
+}
+
+}   // namespace
+
 void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
 {
     y0 = std::max(y0, 0);
@@ -1400,38 +1438,7 @@ void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
     const unsigned char* end = p + prims.data.size();
     Ctx c{};
     Row r{};
-    for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) {
-        const Tri& t = *reinterpret_cast<const Tri*>(p);
-        int ry0 = std::max(y0, t.y0), ry1 = std::min(y1, t.y1);
-        if (ry0 >= ry1) continue;
-        const int cx0 = std::max(t.x0, 0), cx1 = std::min(t.x1, tg.width);
-        if (cx0 >= cx1) continue;
-        decode(t, tg, c);
-        // The row's clip: full eight-pixel stores stay within it.
-        const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
-        (void)rx0;
-        (void)rx1;
-#if QV_X86
-        if (simd && rx1 - rx0 >= 8 && cx1 - cx0 <= SMALL_WIDTH && edges_fit_int32(t, cx0, cx1 - 1, ry0, ry1 - 1)) {
-            small_avx2(c, r, ry0, ry1, cx0, cx1, rx0, rx1);
-            continue;
-        }
-#endif
-        const bool narrow = cx1 - cx0 <= 12;
-        for (int y = ry0; y < ry1; y++) {
-            int xl = cx0, xr = cx1;
-            if (!(narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr))) continue;
-            row_values(c, y, r);
-#if QV_X86
-            if (simd && rx1 - rx0 >= 8) {
-                span_avx2(c, r, y, xl, xr, rx0, rx1);
-                continue;
-            }
-#endif
-            span_plain(c, r, y, xl, xr);
-        }
-    }
-    (void)simd;
+    for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) draw_tri(tg, *reinterpret_cast<const Tri*>(p), y0, y1, simd, c, r);
 }
 
 void cpu_raster_band(const CpuTarget& tg, const CpuPrims& prims, int band)
@@ -1441,30 +1448,8 @@ void cpu_raster_band(const CpuTarget& tg, const CpuPrims& prims, int band)
     const bool simd = use_simd();
     Ctx c{};
     Row r{};
-    for (uint32_t at : prims.bins[(size_t)band]) {
-        const Tri& t = *reinterpret_cast<const Tri*>(prims.data.data() + at);
-        int ry0 = std::max(y0, t.y0), ry1 = std::min(y1, t.y1);
-        if (ry0 >= ry1) continue;
-        const int cx0 = std::max(t.x0, 0), cx1 = std::min(t.x1, tg.width);
-        if (cx0 >= cx1) continue;
-        decode(t, tg, c);
-        // The row's clip: full eight-pixel stores stay within it.
-        const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
-        const bool narrow = cx1 - cx0 <= 12;
-        for (int y = ry0; y < ry1; y++) {
-            int xl = cx0, xr = cx1;
-            if (!(narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr))) continue;
-            row_values(c, y, r);
-#if QV_X86
-            if (simd && rx1 - rx0 >= 8) {
-                span_avx2(c, r, y, xl, xr, rx0, rx1);
-                continue;
-            }
-#endif
-            span_plain(c, r, y, xl, xr);
-        }
-    }
-    (void)simd;
+    for (uint32_t at : prims.bins[(size_t)band])
+        draw_tri(tg, *reinterpret_cast<const Tri*>(prims.data.data() + at), y0, y1, simd, c, r);
 }
 
 void cpu_clear(const CpuTarget& t, const int rect[4], const uint8_t* rgba, const float* z, int y0, int y1)
