@@ -1187,19 +1187,14 @@ QV_AVX2 __m256i v_sample(const Ctx& c, __m256 s, __m256 t, __m256i lod, __m256i 
     return v_lerp8(out[0], out[1], frac);
 }
 
-// The lanes of the eight pixels from xs that lie in [xlo, xhi).
-QV_AVX2 inline __m256i v_range(int xs, int xlo, int xhi)
-{
-    __m256i lx = _mm256_add_epi32(_mm256_set1_epi32(xs), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    return _mm256_and_si256(_mm256_cmpgt_epi32(lx, _mm256_set1_epi32(xlo - 1)), _mm256_cmpgt_epi32(_mm256_set1_epi32(xhi), lx));
-}
-
-// Eight pixels from xs (all inside the row's clip); those outside the lanes m
-// keep their values.
-QV_AVX2 inline void chunk_avx2(const Ctx& c, const Row& r, uint8_t* crow, float* zrow, int xs, __m256i m)
+// Eight pixels from xs (all inside the row's clip); those outside [xlo, xhi) keep
+// their values.
+QV_AVX2 void chunk_avx2(const Ctx& c, const Row& r, uint8_t* crow, float* zrow, int xs, int xlo, int xhi)
 {
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i lx = _mm256_add_epi32(_mm256_set1_epi32(xs), lane);
+    __m256i m = _mm256_and_si256(_mm256_cmpgt_epi32(lx, _mm256_set1_epi32(xlo - 1)),
+                                 _mm256_cmpgt_epi32(_mm256_set1_epi32(xhi), lx));
     __m256 fx = _mm256_cvtepi32_ps(_mm256_sub_epi32(lx, _mm256_set1_epi32(c.t->x0)));
     const __m256 zero = _mm256_setzero_ps();
 
@@ -1290,83 +1285,8 @@ QV_AVX2 void span_avx2(const Ctx& c, const Row& r, int y, int xl, int xr, int cx
     // keeps store-to-load forwarding working between neighbouring triangles.
     for (int x = xl; x < xr;) {
         int xs = std::min(std::max(x & ~7, cx0), cx1 - 8);
-        chunk_avx2(c, r, crow, zrow, xs, v_range(xs, x, xr));
+        chunk_avx2(c, r, crow, zrow, xs, x, xr);
         x = xs + 8;
-    }
-}
-
-// Boxes up to this wide take small_avx2.
-constexpr int SMALL_WIDTH = 32;
-
-// Whether every edge value of t at the pixels [x0, x1] × [y0, y1] fits int32.
-// An edge function is affine, so its extremes over the rectangle are at the
-// corners.
-inline bool edges_fit_int32(const Tri& t, int x0, int x1, int y0, int y1)
-{
-    for (int k = 0; k < 3; k++)
-        for (int x : {x0, x1})
-            for (int y : {y0, y1}) {
-                int64_t e = t.ea[k] * x + t.eb[k] * y + t.ec[k];
-                if (e < INT32_MIN || e > INT32_MAX) return false;
-            }
-    return true;
-}
-
-// A triangle whose pixel box [cx0, cx1) × [ry0, ry1) is narrow: the inside
-// lanes of each eight-pixel chunk from the three edge functions in int32 lanes,
-// instead of finding each row's span. Requires edges_fit_int32 over the box:
-// the values at pixels in the box are then exact, whatever int32 wrap-around
-// the steps to them took (the sums are exact modulo 2^32); lanes outside the
-// box are masked off before their values matter. A pixel is inside where all
-// three values are >= 0 (the fill rule's bias is in ec), which for a convex
-// triangle is exactly the span row_span and row_scan find.
-QV_AVX2 void small_avx2(const Ctx& c, Row& r, int ry0, int ry1, int cx0, int cx1, int rx0, int rx1)
-{
-    const Tri& t = *c.t;
-    const CpuTarget& tg = *c.tg;
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // The chunks of a row, placed as span_avx2 places them: at most one per
-    // multiple of eight the box meets.
-    constexpr int MAXCH = SMALL_WIDTH / 8 + 1;
-    int xs[MAXCH], nch = 0;
-    __m256i range[MAXCH];
-    for (int x = cx0; x < cx1;) {
-        int s = std::min(std::max(x & ~7, rx0), rx1 - 8);
-        xs[nch] = s;
-        range[nch++] = v_range(s, x, cx1);
-        x = s + 8;
-    }
-    // e[j][k]: edge k at chunk j's eight pixels on the current row.
-    __m256i e[MAXCH][3], eb[3];
-    for (int k = 0; k < 3; k++) {
-        const uint32_t ea = (uint32_t)t.ea[k], e00 = (uint32_t)(t.ea[k] * cx0 + t.eb[k] * ry0 + t.ec[k]);
-        const __m256i ea_lane = _mm256_mullo_epi32(_mm256_set1_epi32((int)ea), lane);
-        eb[k] = _mm256_set1_epi32((int)(uint32_t)t.eb[k]);
-        for (int j = 0; j < nch; j++)
-            e[j][k] = _mm256_add_epi32(_mm256_set1_epi32((int)(e00 + ea * (uint32_t)(xs[j] - cx0))), ea_lane);
-    }
-    uint8_t* crow = tg.colour + (size_t)ry0 * tg.width * 4;
-    float* zrow = c.depth ? tg.depth + (size_t)ry0 * tg.width : nullptr;
-    for (int y = ry0; y < ry1; y++) {
-        // The inside lanes of every chunk first, then the chunks that have any.
-        __m256i m[MAXCH];
-        unsigned any = 0;
-        for (int j = 0; j < nch; j++) {
-            __m256i out = _mm256_or_si256(_mm256_or_si256(e[j][0], e[j][1]), e[j][2]);
-            m[j] = _mm256_andnot_si256(_mm256_srai_epi32(out, 31), range[j]);
-            any |= (unsigned)(_mm256_movemask_ps(_mm256_castsi256_ps(m[j])) != 0) << j;
-            for (int k = 0; k < 3; k++) e[j][k] = _mm256_add_epi32(e[j][k], eb[k]);
-        }
-        if (any) {
-            row_values(c, y, r);
-            do {
-                int j = __builtin_ctz(any);
-                chunk_avx2(c, r, crow, zrow, xs[j], m[j]);
-                any &= any - 1;
-            } while (any);
-        }
-        crow += (size_t)tg.width * 4;
-        if (zrow) zrow += tg.width;
     }
 }
 
@@ -1405,12 +1325,6 @@ void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx&
     (void)rx0;
     (void)rx1;
     (void)simd;
-#if QV_X86
-    if (simd && rx1 - rx0 >= 8 && cx1 - cx0 <= SMALL_WIDTH && edges_fit_int32(t, cx0, cx1 - 1, ry0, ry1 - 1)) {
-        small_avx2(c, r, ry0, ry1, cx0, cx1, rx0, rx1);
-        return;
-    }
-#endif
     const bool narrow = cx1 - cx0 <= 12;
     for (int y = ry0; y < ry1; y++) {
         int xl = cx0, xr = cx1;

@@ -728,39 +728,6 @@ TEST(CpuRaster, PlainAndSimdTexturingGiveTheSameBytes)
                 }
 }
 
-// Small triangles (slivers, thin line quads, sub-pixel ones) where each chunk's
-// inside lanes come from the edge functions, and huge ones seen through a narrow
-// scissor, whose box is as small but whose edge values are not.
-TEST(CpuRaster, PlainAndSimdSmallBoxesGiveTheSameBytes)
-{
-    cpu_raster_force_plain(false);
-    if (!cpu_raster_simd()) GTEST_SKIP() << "no SIMD path on this machine";
-    const int W = 83, H = 47;
-    Canvas shape(W, H);
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> U(0, 1);
-    std::vector<CpuState> states(3, state_for(shape));
-    states[0].blend = true;
-    states[0].blend_src = SRC_ALPHA;
-    states[0].blend_dst = ONE_MINUS_SRC_ALPHA;
-    states[1].depth_test = true;
-    states[2].clip[0] = 30;   // a scissor 12 pixels wide
-    states[2].clip[2] = 42;
-    CpuPrims prims;
-    for (int i = 0; i < 400; i++) {
-        const CpuState& s = states[i % 3];
-        const float size = i % 3 == 2 ? 3e5f : std::exp2(6 * U(rng) - 1);   // 0.5 to 32 pixels, or far off the picture
-        const float x = U(rng) * W, y = U(rng) * H, angle = 6.3f * U(rng), thin = U(rng) < 0.5f ? 0.05f : U(rng);
-        const float dx = std::cos(angle) * size, dy = std::sin(angle) * size;
-        std::vector<Vert> v = {wv(shape, x, y, U(rng), {U(rng), U(rng), U(rng), U(rng)}),
-                               wv(shape, x + dx, y + dy, U(rng), {U(rng), U(rng), U(rng), U(rng)}),
-                               wv(shape, x + dx * U(rng) - dy * thin, y + dy * U(rng) + dx * thin, U(rng), {U(rng), U(rng), U(rng), U(rng)})};
-        const uint16_t idx[3] = {0, 1, 2};
-        cpu_setup(&s, v.data(), idx, 3, prims);
-    }
-    EXPECT_EQ(plain_simd_diff(W, H, 3, prims), 0u);
-}
-
 TEST(CpuRaster, BandSplitsAndThreadsGiveTheSameBytes)
 {
     for (bool plain : {true, false}) {
