@@ -71,13 +71,13 @@ struct CpuState {
 // Triangles set up for drawing; opaque to the caller.
 struct CpuPrims {
     struct Tri;
-    std::vector<unsigned char, Uninitialised<unsigned char>> data;   // the set-up triangles, packed
+    PodList<unsigned char> data;   // the set-up triangles, packed
     size_t count = 0;
     // Bins: with band_rows > 0 the rows are cut into bands of that many, and
     // bins[b] lists the offsets in data of the triangles that touch band b, so
     // a band's drawing reads only its own.
     int band_rows = 0;
-    std::vector<std::vector<uint32_t, Uninitialised<uint32_t>>> bins;
+    std::vector<PodList<uint32_t>> bins;
     // Empties the list, binned by bands of band_rows rows over height rows (0: unbinned).
     void clear(int rows = 0, int height = 0)
     {

@@ -48,8 +48,8 @@ struct Matrix {
 Matrix identity();
 Matrix multiply(const Matrix& a, const Matrix& b);   // a × b
 
-using VertList = std::vector<Vert, Uninitialised<Vert>>;
-using IndexList = std::vector<uint16_t, Uninitialised<uint16_t>>;
+using VertList = PodList<Vert>;
+using IndexList = PodList<uint16_t>;
 
 // A vertex after the modelview and projection, before assembly.
 struct Corner {
