@@ -23,6 +23,7 @@ static bool known_mode(GLenum mode)
 }
 
 static std::vector<uint32_t> triangle_indices;   // of one primitive's triangles, into its corners
+static bool quads_by_second_diagonal = false;     // the primitive being assembled came from glDrawElements
 
 // The triangles of a triangle, quad or polygon mode over n corners, three
 // corner indices each, in the order GL takes them.
@@ -47,12 +48,18 @@ static void triangulate(GLenum mode, size_t n)
         for (size_t i = 1; i + 1 < n; i++) tri(0, i, i + 1);
         break;
     case GL_QUADS:
-        // Cut along the diagonal from the second corner to the fourth, as Mesa
-        // does: a quad whose corners' colours are not in one plane shades
-        // differently across the other diagonal (the evolution's ground).
+        // A quad whose corners' colours do not lie in one plane shades
+        // differently across either diagonal; Mesa cuts quads from glBegin
+        // from the first corner to the third, and indexed ones from the second
+        // to the fourth (the evolution's ground shows which).
         for (size_t i = 0; i + 3 < n; i += 4) {
-            tri(i, i + 1, i + 3);
-            tri(i + 1, i + 2, i + 3);
+            if (quads_by_second_diagonal) {
+                tri(i, i + 1, i + 3);
+                tri(i + 1, i + 2, i + 3);
+            } else {
+                tri(i, i + 1, i + 2);
+                tri(i, i + 2, i + 3);
+            }
         }
         break;
     case GL_QUAD_STRIP:
@@ -316,7 +323,9 @@ void qgl_DrawElements(GLenum mode, GLsizei count, GLenum type, const GLvoid* ind
                                             : ((const GLubyte*)indices)[i];
         array_element(k, corners[(size_t)i]);
     }
+    quads_by_second_diagonal = true;
     assemble(mode, corners.data(), corners.size());
+    quads_by_second_diagonal = false;
 }
 
 }   // extern "C"
