@@ -12,20 +12,24 @@ Window win;
 
 static std::string last_error;   // SDL's reason for the last failed create()
 
+// Starts SDL's video. A display server that has just started, or a busy one, may
+// refuse a connection, so this tries for about three seconds before giving up.
+static bool init_video(bool first)
+{
+    for (int attempt = 0; attempt < 12; attempt++) {
+        if (attempt > 0) SDL_Delay(250);
+        if ((first ? SDL_Init(SDL_INIT_VIDEO) : SDL_InitSubSystem(SDL_INIT_VIDEO)) == 0) return true;
+        last_error = SDL_GetError();
+    }
+    return false;
+}
+
 bool Window::create(const WindowMode& mode)
 {
-    // A display server that has just started may refuse the first connection,
-    // so try for about three seconds before giving up.
     // SDL 1.2 has OpenGL only through X11; without this it falls back to text-mode
     // drivers that draw into the terminal and then fail anyway.
     setenv("SDL_VIDEODRIVER", "x11", 0);
-    bool ok = false;
-    for (int attempt = 0; attempt < 12 && !ok; attempt++) {
-        if (attempt > 0) SDL_Delay(250);
-        ok = SDL_Init(SDL_INIT_VIDEO) == 0;
-        if (!ok) last_error = SDL_GetError();
-    }
-    if (!ok) return false;
+    if (!init_video(true)) return false;
     // Before the first mode is set this is the desktop's own.
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     desktop_width_ = info ? info->current_w : 0;
@@ -46,10 +50,7 @@ bool Window::become_cpu()
 {
     // Closing the video subsystem is what lets SDL 1.2 drop the OpenGL context.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        last_error = SDL_GetError();
-        return false;
-    }
+    if (!init_video(false)) return false;
     SDL_ShowCursor(SDL_DISABLE);
     mode_.cpu = true;
     if (!open()) return false;
