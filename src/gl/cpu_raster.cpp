@@ -408,22 +408,28 @@ inline unsigned outcode(const Setup& S, const double* p)
     return c;
 }
 
-bool to_window(const Setup& S, const ClipVert& c, WinVert& o)
+// The window position, depth and 1/w of clip coordinates (x, y, z, w); false
+// when w is not positive. Coordinates past the fixed-point range (only NaN and
+// those the guard band let by) are held at its edge.
+bool place(const Setup& S, double x, double y, double z, double w, WinVert& o)
 {
-    double w = c.p[3];
     if (!(w > 0)) return false;
     double iw = 1.0 / w;
-    double xw = S.vx + (c.p[0] * iw + 1.0) * S.hw;
-    double yw = S.vy + (c.p[1] * iw + 1.0) * S.hh;
-    if (!(xw > -LIMIT)) xw = -LIMIT;   // also NaN: the guard band keeps real ones inside
-    if (!(xw < LIMIT)) xw = LIMIT;
-    if (!(yw > -LIMIT)) yw = -LIMIT;
-    if (!(yw < LIMIT)) yw = LIMIT;
+    double xw = S.vx + (x * iw + 1.0) * S.hw;
+    double yw = S.vy + (y * iw + 1.0) * S.hh;
+    xw = xw > -LIMIT ? (xw < LIMIT ? xw : LIMIT) : -LIMIT;   // NaN to -LIMIT
+    yw = yw > -LIMIT ? (yw < LIMIT ? yw : LIMIT) : -LIMIT;
     o.X = floor_i64(xw * SUB + 0.5);
     o.Y = floor_i64(yw * SUB + 0.5);
-    o.z = (c.p[2] * iw + 1.0) * 0.5;
+    o.z = (z * iw + 1.0) * 0.5;
     o.iw = iw;
     o.w = w;
+    return true;
+}
+
+bool to_window(const Setup& S, const ClipVert& c, WinVert& o)
+{
+    if (!place(S, c.p[0], c.p[1], c.p[2], c.p[3], o)) return false;
     for (int k = 0; k < NATTR; k++) o.a[k] = (float)c.a[k];
     return true;
 }
@@ -431,18 +437,7 @@ bool to_window(const Setup& S, const ClipVert& c, WinVert& o)
 // The same for a vertex as given (no clipping needed).
 bool to_window(const Setup& S, const Vert& v, WinVert& o)
 {
-    double w = v.pos[3];
-    if (!(w > 0)) return false;
-    double iw = 1.0 / w;
-    double xw = S.vx + (v.pos[0] * iw + 1.0) * S.hw;
-    double yw = S.vy + (v.pos[1] * iw + 1.0) * S.hh;
-    xw = xw > -LIMIT ? (xw < LIMIT ? xw : LIMIT) : -LIMIT;   // NaN to -LIMIT
-    yw = yw > -LIMIT ? (yw < LIMIT ? yw : LIMIT) : -LIMIT;
-    o.X = floor_i64(xw * SUB + 0.5);
-    o.Y = floor_i64(yw * SUB + 0.5);
-    o.z = (v.pos[2] * iw + 1.0) * 0.5;
-    o.iw = iw;
-    o.w = w;
+    if (!place(S, v.pos[0], v.pos[1], v.pos[2], v.pos[3], o)) return false;
     for (int k = 0; k < 4; k++) {
         o.a[k] = v.col[k];
         o.a[7 + k] = v.edge[k];
