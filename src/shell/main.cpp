@@ -98,6 +98,7 @@ int SDL_main(int argc, char** argv)
         mode.fullscreen = opt.fullscreen;
         mode.vsync = opt.vsync;
         mode.cpu = renderer == "cpu";
+        mode.untitled = renderer.empty();
         if (!win.create(mode)) {
             std::fprintf(stderr, "quenvale: cannot open a %dx%d %swindow: %s\n", opt.width, opt.height,
                          mode.cpu ? "" : "OpenGL ", window_error());
@@ -111,6 +112,7 @@ int SDL_main(int argc, char** argv)
                 std::fprintf(stderr, "quenvale: cannot open a %dx%d window: %s\n", opt.width, opt.height, window_error());
                 return 1;
             }
+            win.titled();
         }
         if (renderer == "cpu") {
             gl::use_cpu(offline ? opt.width : win.width(), offline ? opt.height : win.height(), opt.threads);

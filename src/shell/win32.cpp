@@ -42,8 +42,14 @@ bool Window::create(const WindowMode& mode)
         SDL_Quit();
         return false;
     }
-    SDL_WM_SetCaption("Quenvale", NULL);
+    if (!mode.untitled) titled();
     return true;
+}
+
+void Window::titled()
+{
+    // Tests and window managers find the run's window by this title.
+    SDL_WM_SetCaption("Quenvale", NULL);
 }
 
 bool Window::become_cpu()
@@ -53,9 +59,7 @@ bool Window::become_cpu()
     if (!init_video(false)) return false;
     SDL_ShowCursor(SDL_DISABLE);
     mode_.cpu = true;
-    if (!open()) return false;
-    SDL_WM_SetCaption("Quenvale", NULL);
-    return true;
+    return open();
 }
 
 bool Window::open()

@@ -8,6 +8,7 @@ struct WindowMode {
     bool fullscreen = false;
     bool vsync = false;       // each swap waits for the display's refresh
     bool cpu = false;         // a plain surface for the CPU renderer, no OpenGL
+    bool untitled = false;    // no title yet: opened to ask who draws, it may be replaced (see titled())
 };
 
 class Window {
@@ -25,6 +26,8 @@ public:
     // The same window again as a plain surface for the CPU renderer, its OpenGL
     // context gone. False (see window_error()) when no surface could be made.
     bool become_cpu();
+    // Gives the window its title, once it is the one the run keeps.
+    void titled();
     void shut();
 
 private:
