@@ -11,6 +11,8 @@ namespace gl {
 
 Backend backend = Backend::shaders;
 
+static const size_t CPU_PIECE_VERTS = 16384;
+
 static VertList verts;      // the frame's vertices since the last flush
 static IndexList indices;
 static std::vector<Command> commands;
@@ -103,6 +105,11 @@ static bool merge(Command& c, const DrawState& d)
 
 Room reserve(size_t nverts, size_t nindices, bool coverage)
 {
+    // The CPU backend draws a frame in pieces of about this many vertices: the
+    // set-up triangles of a piece stay in cache until its bands are drawn, and
+    // a burst of primitives (tens of thousands of points at once) needs no
+    // fresh memory, whose first touch costs more than drawing it.
+    if (backend == Backend::cpu && !verts.empty() && verts.size() + nverts > CPU_PIECE_VERTS) flush();
     settle();
     if (S.draw_state_dirty || commands.empty()) {
         DrawState d = current_state();
