@@ -45,11 +45,12 @@ DrawState current_state()
     return d;
 }
 
-static void start_command(const DrawState& d, bool coverage)
+static void start_command(const DrawState& d, bool coverage, bool quads)
 {
     Command c;
     c.state = d;
     c.coverage = coverage;
+    c.quads = quads;
     c.first_vert = verts.size();
     c.nverts = 0;
     c.first_index = indices.size();
@@ -103,8 +104,9 @@ static bool merge(Command& c, const DrawState& d)
     return true;
 }
 
-Room reserve(size_t nverts, size_t nindices, bool coverage)
+Room reserve(size_t nverts, size_t nindices, bool coverage, bool quads)
 {
+    quads = quads && backend == Backend::cpu;
     // The CPU backend draws a frame in pieces of about this many vertices: the
     // set-up triangles of a piece stay in cache until its bands are drawn, and
     // a burst of primitives (tens of thousands of points at once) needs no
@@ -114,12 +116,13 @@ Room reserve(size_t nverts, size_t nindices, bool coverage)
     if (S.draw_state_dirty || commands.empty()) {
         DrawState d = current_state();
         if (commands.empty() || (!(d == commands.back().state) && !merge(commands.back(), d)))
-            start_command(d, coverage);
+            start_command(d, coverage, quads);
         opaque_in_blend = commands.back().state.blend && !d.blend;
         S.draw_state_dirty = false;
     }
     // 16-bit indices reach 65535 vertices past a command's first.
-    if (commands.back().nverts + nverts > 65535) start_command(commands.back().state, coverage);
+    if (commands.back().nverts + nverts > 65535 || commands.back().quads != quads)
+        start_command(commands.back().state, coverage, quads);
     Command& c = commands.back();
     c.coverage = c.coverage || coverage;
     Room r;

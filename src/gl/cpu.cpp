@@ -161,7 +161,7 @@ void Workers::draw()
 }
 
 // Cuts the segments into `n` parts of about equal triangle counts, in order;
-// a segment that straddles a cut is split at a whole triangle.
+// a segment that straddles a cut is split at a whole triangle, or a whole quad.
 static void cut_parts(size_t n)
 {
     size_t triangles = 0;
@@ -171,15 +171,17 @@ static void cut_parts(size_t n)
     const size_t per_part = std::max<size_t>(1, (triangles + n - 1) / n);
     size_t in_part = 0;
     for (Segment g : segments) {
-        while (g.count >= 3) {
+        const size_t unit = g.state->quads ? 2 : 1;   // triangles that stay together
+        while (g.count >= 3 * unit) {
             size_t take = std::min(g.count / 3, per_part - in_part);
+            take = std::max(unit, take - take % unit);
             Segment piece = g;
             piece.count = take * 3;
             cut.push_back(piece);
             g.indices += take * 3;
             g.count -= take * 3;
             in_part += take;
-            if (in_part == per_part) {
+            if (in_part >= per_part) {
                 part_start.push_back(cut.size());
                 in_part = 0;
             }
@@ -266,6 +268,7 @@ void cpu_draw(const std::vector<Command>& commands, const VertList& verts, const
         if (s.clip[0] >= s.clip[2] || s.clip[1] >= s.clip[3]) continue;
         s.texture = d.texture ? cpu_texture(d.texture) : nullptr;
         s.coverage = c.coverage;
+        s.quads = c.quads;
         states.push_back(s);
         segments.push_back(Segment{&states.back(), &verts[c.first_vert], &indices[c.first_index], c.nindices});
         counts.draws++;

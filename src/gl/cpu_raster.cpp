@@ -344,7 +344,7 @@ inline float coverage(uint32_t flags, float u, float v, float hu, float hv)
 
 }   // namespace
 
-// A set-up triangle; its planes follow it: z (F_DEPTH), 1/w (F_PERSP), r g b a,
+// A set-up triangle, or a convex quad; its planes follow it: z (F_DEPTH), 1/w (F_PERSP), r g b a,
 // s/w t/w q/w (F_TEX), u v hu hv (F_COV).
 struct CpuPrims::Tri {
     const CpuState* state;
@@ -353,7 +353,9 @@ struct CpuPrims::Tri {
     uint32_t bytes;               // this record with its planes
     int32_t lod;                  // λ in 1/256 under F_LOD_CONST
     int32_t pad;
-    int64_t ea[3], eb[3], ec[3];  // edge k at pixel (x, y): ea·x + eb·y + ec >= 0 inside
+    // Edge k at pixel (x, y): ea·x + eb·y + ec >= 0 inside. A triangle's
+    // fourth edge is 0, inside everywhere.
+    int64_t ea[4], eb[4], ec[4];
 };
 
 namespace {
@@ -469,19 +471,33 @@ inline Plane make_plane(double f0, double f1, double f2, const double e[6], doub
     return Plane{(float)a, (float)b, (float)c};
 }
 
-void emit(const Setup& S, const WinVert* v0, const WinVert* v1, const WinVert* v2, CpuPrims& out)
+inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
 {
-    int64_t area = (v1->X - v0->X) * (v2->Y - v0->Y) - (v2->X - v0->X) * (v1->Y - v0->Y);
+    return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
+}
+
+// Sets up the polygon v[0..n) (n = 3, or 4 when convex with attributes affine
+// over it: their planes are taken from its first three vertices).
+void emit(const Setup& S, const WinVert* const* vin, int n, CpuPrims& out)
+{
+    const WinVert* v[4] = {vin[0], vin[1], vin[2], n == 4 ? vin[3] : nullptr};
+    int64_t area = cross(v[0], v[1], v[2]);
     if (area == 0) return;
     if (area < 0) {
-        std::swap(v1, v2);
-        area = -area;
+        // Counter-clockwise, as the edges' signs expect.
+        std::reverse(v + 1, v + n);
+        area = cross(v[0], v[1], v[2]);
     }
-    const WinVert* v[3] = {v0, v1, v2};
+    const WinVert *v0 = v[0], *v1 = v[1], *v2 = v[2];
 
     // Box of the pixel centres inside the vertices' extent, within the clip.
-    int64_t xmin = std::min({v0->X, v1->X, v2->X}), xmax = std::max({v0->X, v1->X, v2->X});
-    int64_t ymin = std::min({v0->Y, v1->Y, v2->Y}), ymax = std::max({v0->Y, v1->Y, v2->Y});
+    int64_t xmin = v0->X, xmax = v0->X, ymin = v0->Y, ymax = v0->Y;
+    for (int k = 1; k < n; k++) {
+        xmin = std::min(xmin, v[k]->X);
+        xmax = std::max(xmax, v[k]->X);
+        ymin = std::min(ymin, v[k]->Y);
+        ymax = std::max(ymax, v[k]->Y);
+    }
     const int* clip = S.s->clip;
     int64_t bx0 = std::max<int64_t>(-((128 - xmin) >> 8), clip[0]);
     int64_t bx1 = std::min<int64_t>(((xmax - 128) >> 8) + 1, clip[2]);
@@ -492,17 +508,18 @@ void emit(const Setup& S, const WinVert* v0, const WinVert* v1, const WinVert* v
     uint32_t flags = 0;
     if (S.s->depth_test) flags |= F_DEPTH;
     bool flat = true;
-    for (int k = 0; k < 4; k++) flat = flat && v0->a[k] == v1->a[k] && v0->a[k] == v2->a[k];
+    for (int k = 0; k < 4; k++)
+        for (int i = 1; i < n; i++) flat = flat && v0->a[k] == v[i]->a[k];
     if (flat) flags |= F_FLAT;
-    bool affine = v0->w == v1->w && v0->w == v2->w;
+    bool affine = v0->w == v1->w && v0->w == v2->w && (n == 3 || v0->w == v[3]->w);
     if (!flat && !affine) flags |= F_PERSP;
     if (S.tex) flags |= F_TEX | (S.no_lod ? (uint32_t)F_NO_LOD : 0u);
     if (S.s->coverage) {
         flags |= F_COV;
         bool neg = true, pos = true;
-        for (auto* p : v) {
-            neg = neg && p->a[10] < 0;
-            pos = pos && p->a[10] >= 0;
+        for (int k = 0; k < n; k++) {
+            neg = neg && v[k]->a[10] < 0;
+            pos = pos && v[k]->a[10] >= 0;
         }
         flags |= neg ? (uint32_t)F_POINT : (pos ? (uint32_t)F_LINE : 0u);
     }
@@ -523,15 +540,16 @@ void emit(const Setup& S, const WinVert* v0, const WinVert* v1, const WinVert* v
     t->lod = 0;
     t->pad = 0;
 
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < n; k++) {
         const WinVert* a = v[k];
-        const WinVert* b = v[(k + 1) % 3];
+        const WinVert* b = v[(k + 1) % n];
         int64_t dx = b->X - a->X, dy = b->Y - a->Y;
         bool top_left = dy < 0 || (dy == 0 && dx < 0);
         t->ea[k] = -SUB * dy;
         t->eb[k] = SUB * dx;
         t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
     }
+    if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;
 
     double e[6];
     e[0] = v0->X / (double)SUB - ((double)bx0 + 0.5);
@@ -543,19 +561,19 @@ void emit(const Setup& S, const WinVert* v0, const WinVert* v1, const WinVert* v
     const double inv_det = (double)(SUB * SUB) / (double)area;
     auto plane = [&](auto f) { return make_plane(f(v0), f(v1), f(v2), e, inv_det); };
 
-    int n = 0;
-    if (flags & F_DEPTH) pl[n++] = plane([](const WinVert* p) { return p->z; });
+    int m = 0;
+    if (flags & F_DEPTH) pl[m++] = plane([](const WinVert* p) { return p->z; });
     if (flags & F_PERSP) {
-        pl[n++] = plane([](const WinVert* p) { return p->iw; });
-        for (int k = 0; k < 4; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
+        pl[m++] = plane([](const WinVert* p) { return p->iw; });
+        for (int k = 0; k < 4; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
     } else if (flat) {
-        for (int k = 0; k < 4; k++) pl[n++] = Plane{0.0f, 0.0f, (float)v0->a[k]};
+        for (int k = 0; k < 4; k++) pl[m++] = Plane{0.0f, 0.0f, (float)v0->a[k]};
     } else {
-        for (int k = 0; k < 4; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k]; });
+        for (int k = 0; k < 4; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k]; });
     }
     if (flags & F_TEX) {
-        Plane* tp = pl + n;
-        for (int k = 4; k < 7; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
+        Plane* tp = pl + m;
+        for (int k = 4; k < 7; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
         if (!(flags & F_NO_LOD) && tp[2].a == 0.0f && tp[2].b == 0.0f) {
             // q/w constant: the derivatives of s/q and t/q are too.
             t->flags |= F_LOD_CONST;
@@ -564,12 +582,21 @@ void emit(const Setup& S, const WinVert* v0, const WinVert* v1, const WinVert* v
         }
     }
     if (flags & F_COV)
-        for (int k = 7; k < 11; k++) pl[n++] = plane([k](const WinVert* p) { return p->a[k]; });
+        for (int k = 7; k < 11; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k]; });
     out.count++;
     if (out.band_rows > 0) {
         const size_t last = std::min(out.bins.size() - 1, (size_t)((by1 - 1) / out.band_rows));
         for (size_t b = (size_t)(by0 / out.band_rows); b <= last; b++) out.bins[b].push_back((uint32_t)at);
     }
+}
+
+// Whether the quad q turns one way at every corner (none straight or back):
+// then its four edges bound exactly the pixels of its two triangles.
+bool convex(const WinVert* const* q)
+{
+    int64_t c[4];
+    for (int k = 0; k < 4; k++) c[k] = cross(q[k], q[(k + 1) & 3], q[(k + 2) & 3]);
+    return (c[0] > 0 && c[1] > 0 && c[2] > 0 && c[3] > 0) || (c[0] < 0 && c[1] < 0 && c[2] < 0 && c[3] < 0);
 }
 
 void load_clip_vert(const Vert& v, ClipVert& c)
@@ -660,8 +687,21 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
         const Vert& b = v[idx[i + 1]];
         const Vert& c = v[idx[i + 2]];
         unsigned ca = codes[ia], cb = codes[ib], cc = codes[ic];
+        if (s->quads && i % 6 == 0 && i + 6 <= nidx) {
+            // The quad (a b c) (a c d) as one primitive, where it needs no
+            // clipping and is convex in the window (its corners are rounded
+            // to the sub-pixel grid one by one).
+            const size_t id = idx[i + 5] - lo;
+            const WinVert* q[4] = {&wins[ia], &wins[ib], &wins[ic], &wins[id]};
+            if ((ca | cb | cc | codes[id]) == 0 && convex(q)) {
+                emit(S, q, 4, out);
+                i += 3;
+                continue;
+            }
+        }
         if ((ca | cb | cc) == 0) {
-            emit(S, &wins[ia], &wins[ib], &wins[ic], out);
+            const WinVert* t[3] = {&wins[ia], &wins[ib], &wins[ic]};
+            emit(S, t, 3, out);
             continue;
         }
         if ((ca | cb | cc) & NO_WINDOW) {
@@ -684,7 +724,10 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
         bool ok = true;
         for (int k = 0; k < n && ok; k++) ok = to_window(S, poly[k], w[k]);
         if (!ok) continue;
-        for (int k = 1; k + 1 < n; k++) emit(S, &w[0], &w[k], &w[k + 1], out);
+        for (int k = 1; k + 1 < n; k++) {
+            const WinVert* t[3] = {&w[0], &w[k], &w[k + 1]};
+            emit(S, t, 3, out);
+        }
     }
 }
 
@@ -792,7 +835,7 @@ void row_values(const Ctx& c, int y, Row& r)
 inline bool row_span(const Tri& t, int y, int& xl, int& xr)
 {
     int64_t lo = xl, hi = xr;
-    for (int k = 0; k < 3; k++) {
+    for (int k = 0; k < 4; k++) {
         int64_t a = t.ea[k], r = t.eb[k] * y + t.ec[k];
         if (a > 0)
             lo = std::max(lo, -floordiv(r, a));
@@ -807,16 +850,17 @@ inline bool row_span(const Tri& t, int y, int& xl, int& xr)
     return true;
 }
 
-// The same span found by testing each pixel of a narrow row: cheaper than three
-// divisions when there are few.
+// The same span found by testing each pixel of a narrow row: cheaper than the
+// edges' divisions when there are few.
 inline bool row_scan(const Tri& t, int y, int& xl, int& xr)
 {
     int64_t e0 = t.ea[0] * xl + t.eb[0] * y + t.ec[0];
     int64_t e1 = t.ea[1] * xl + t.eb[1] * y + t.ec[1];
     int64_t e2 = t.ea[2] * xl + t.eb[2] * y + t.ec[2];
+    int64_t e3 = t.ea[3] * xl + t.eb[3] * y + t.ec[3];
     int lo = -1, hi = -1;
     for (int x = xl; x < xr; x++) {
-        if ((e0 | e1 | e2) >= 0) {
+        if ((e0 | e1 | e2 | e3) >= 0) {
             if (lo < 0) lo = x;
             hi = x + 1;
         } else if (lo >= 0) {
@@ -825,6 +869,7 @@ inline bool row_scan(const Tri& t, int y, int& xl, int& xr)
         e0 += t.ea[0];
         e1 += t.ea[1];
         e2 += t.ea[2];
+        e3 += t.ea[3];
     }
     if (lo < 0) return false;
     xl = lo;

@@ -66,6 +66,9 @@ struct CpuState {
     int clip[4] = {0, 0, 0, 0};              // x0, y0, x1, y1: the pixels that may change (viewport ∩ scissor ∩ target)
     const CpuTexture* texture = nullptr;     // GL_MODULATE with it; null when untextured
     bool coverage = false;                   // smooth lines and points: alpha × coverage (Vert::edge)
+    // Every six indices are a quad (0 1 2) (0 2 3) with affine attributes (a
+    // widened line or point): drawn as one primitive where it needs no clipping.
+    bool quads = false;
 };
 
 // Triangles set up for drawing; opaque to the caller.

@@ -137,6 +137,10 @@ extern Backend backend;
 struct Command {
     DrawState state;
     bool coverage;           // has smooth lines or points: coverage from Vert::edge
+    // The CPU backend's: every six indices are one quad, (0 1 2) (0 2 3) round
+    // four vertices, over which every attribute is affine (a widened line or
+    // point), so it may be drawn as one primitive.
+    bool quads;
     size_t first_vert, nverts;
     size_t first_index, nindices;
     size_t offset;           // the shader backend's: of its packed vertices, bytes
@@ -146,13 +150,14 @@ struct Command {
 // Room for nverts more vertices and nindices more indices drawn with the current
 // state, with (coverage) or without the coverage box; a state that differs from
 // the last command's starts a new one. The indices are written as base + k for
-// the k-th vertex reserved.
+// the k-th vertex reserved. Room for quads (see Command::quads) is kept apart
+// from other primitives' for the CPU backend.
 struct Room {
     Vert* verts;
     uint16_t* indices;
     uint16_t base;
 };
-Room reserve(size_t nverts, size_t nindices, bool coverage);
+Room reserve(size_t nverts, size_t nindices, bool coverage, bool quads = false);
 // The most vertices one reserve may ask for.
 const size_t MAX_RESERVE = 16384;
 // Draws what has collected.

@@ -69,11 +69,11 @@ static Corner mix(const Corner& a, const Corner& b, float t)
     return r;
 }
 
-// Two triangles over the quad p0 p1 p2 p3 (in order round it).
+// Two triangles over the parallelogram p0 p1 p2 p3 (in order round it).
 static void quad(const Window* at, const float (*d)[2], const Corner* const* c, const float (*edge)[4],
                  bool coverage)
 {
-    Room r = reserve(4, 6, coverage);
+    Room r = reserve(4, 6, coverage, true);
     for (int k = 0; k < 4; k++) put(r.verts[k], at[k], d[k][0], d[k][1], *c[k], edge[k]);
     static const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
     for (int i = 0; i < 6; i++) r.indices[i] = (uint16_t)(r.base + order[i]);

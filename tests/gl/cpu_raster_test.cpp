@@ -137,6 +137,40 @@ TEST(CpuRaster, SharedEdgesNeitherOverlapNorLeaveGaps)
     }
 }
 
+// A quad of the layer's (two triangles (0 1 2) (0 2 3)) drawn as one primitive
+// touches exactly the pixels its two triangles do: parallelograms on the
+// half-pixel and 1/256 grids, and quads bent out of shape (convex or not, some
+// flat) that must fall back to the triangles.
+TEST(CpuRaster, QuadsDrawnWholeTouchTheirTrianglesPixels)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> U(0, 1);
+    for (int trial = 0; trial < 300; trial++) {
+        const int step = trial % 2 ? 128 : 1;
+        auto grid = [&](double v) { return std::llround(v * 256 / step) * step / 256.0; };
+        double ox = 8 + 24 * U(rng), oy = 8 + 24 * U(rng);
+        double ax = 20 * U(rng) - 10, ay = 20 * U(rng) - 10, bx = 20 * U(rng) - 10, by = 20 * U(rng) - 10;
+        if (trial % 7 == 0) bx = ax * 0.5, by = ay * 0.5;   // flat
+        double x[4] = {ox, ox + ax, ox + ax + bx, ox + bx}, y[4] = {oy, oy + ay, oy + ay + by, oy + by};
+        if (trial % 3 == 0) {   // no longer a parallelogram
+            x[2] += 12 * U(rng) - 6;
+            y[2] += 12 * U(rng) - 6;
+        }
+        Canvas whole(64, 64), halves(64, 64);
+        CpuState s = state_for(whole);
+        s.blend = true;
+        s.blend_src = ONE;
+        s.blend_dst = ONE;
+        std::vector<Vert> v;
+        for (int k = 0; k < 4; k++) v.push_back(wv(whole, grid(x[k]), grid(y[k]), 0.5f, {1 / 255.0f, 0, 0, 0}));
+        const std::vector<uint16_t> idx = {0, 1, 2, 0, 2, 3};
+        draw(halves, s, v, idx);
+        s.quads = true;
+        draw(whole, s, v, idx);
+        ASSERT_EQ(whole.colour, halves.colour) << "trial " << trial;
+    }
+}
+
 // The layer's quad for a smoothed line of the given width from a to b.
 void line_quad(const Canvas& c, double ax, double ay, double bx, double by, float width, std::vector<Vert>& v,
                std::vector<uint16_t>& idx)

@@ -23,9 +23,15 @@ int main(int argc, char** argv)
     if (mode == "cpu") {
         gl::use_cpu(FIXTURE_WIDTH, FIXTURE_HEIGHT);
     } else {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-            return 1;
+        // A busy display server may refuse a connection for a moment, as the
+        // program's own window allows for.
+        int attempt = 0;
+        while (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            if (++attempt == 12) {
+                std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+                return 1;
+            }
+            SDL_Delay(250);
         }
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
