@@ -143,7 +143,7 @@ void flush()
     settle();
     if (commands.empty()) return;
     if (backend == Backend::cpu)
-        cpu_draw(commands, verts, indices);
+        cpu_draw(commands, verts, indices);   // draws on while the caller goes on
     else
         shaders_draw(commands, verts, indices);
     commands.clear();

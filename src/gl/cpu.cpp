@@ -1,18 +1,21 @@
 // cpu.cpp: the CPU backend: the picture and its depth buffer, the frame's
-// commands set up once and drawn band by band on worker threads.
+// commands set up and drawn band by band on worker threads, behind the caller.
 //
-// A flush runs in two steps, each shared among the workers and the calling
-// thread. First the triangles, cut into parts of about equal counts in
-// submission order, are set up, each part into a list of its own. Then the
-// picture's rows are cut into bands; each band draws every list in order, so a
-// pixel sees the primitives in GL's order whatever the split. A flush returns
-// when all bands are drawn.
+// A flush hands its commands to the workers and returns: the caller goes on
+// with the frame's next commands while they draw, and waits only when it
+// flushes again, reads the picture or changes what the drawing reads. The
+// workers take a flush in two steps. First the triangles, cut into parts of
+// about equal counts in submission order, are set up, each part into a list of
+// its own. Then the picture's rows are cut into bands; each band draws every
+// list in order, so a pixel sees the primitives in GL's order whatever the
+// split.
 #include "qgl.h"
 #include "renderer.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -23,7 +26,11 @@ namespace gl {
 static std::vector<unsigned char> colour;   // the picture, RGBA, rows bottom first
 static std::vector<float> depth;            // window depths, 0..1
 static CpuTarget target;
-static std::deque<CpuState> states;         // of the commands being drawn: prims point at them
+
+// The flush being drawn. The caller fills these only while no flush is.
+static std::deque<CpuState> states;         // of its commands: prims point at them
+static VertList drawn_verts;                // its vertices and indices, taken from the caller
+static IndexList drawn_indices;
 
 // A run of one command's triangles: indices [first, first + count) of it.
 struct Segment {
@@ -37,54 +44,55 @@ static std::vector<size_t> part_start;      // part k is segments [part_start[k]
 static std::vector<CpuPrims> parts;         // the set-up triangles of each part, kept with their memory
 static size_t part_count = 0;               // the parts of the flush being drawn
 
-// A glClear not yet done: the next drawing does it, band by band, before its
+// A glClear not yet done: the next flush does it, band by band, before its
 // triangles (a clear and the frame that follows it are then one job).
 struct Clear {
     int rect[4];
     bool colour, depth;
     uint8_t rgba[4];
 };
-static std::vector<Clear> clears;
+static std::vector<Clear> clears;           // the caller's, for the next flush
+static std::vector<Clear> drawn_clears;     // the flush being drawn's
 
-// The worker threads and the job they share: setting up the parts, or drawing
-// them into the bands of the target.
+// The worker threads and the flush they share: setting up its parts, then
+// drawing them into the bands of the target.
 class Workers {
 public:
     ~Workers();
     void start(int count);
-    int count() const { return (int)threads_.size() + 1; }
-    // Sets up every part, then draws them in bands; returns when all is done.
-    void draw();
+    int count() const { return (int)threads_.size(); }
+    // Starts drawing the flush set up above; the last one must be done.
+    void post();
+    // Waits until the flush posted last is drawn.
+    void wait();
 
 private:
-    enum class Step { setup, raster };
+    enum Step { SETUP, RASTER };
     void run();
-    void take();
-    void run_step(Step step, int items);
+    void take(Step step);
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_, finished_;
-    unsigned long job_ = 0;       // counts jobs handed out
+    std::condition_variable wake_, set_up_, finished_;
+    unsigned long job_ = 0;       // counts flushes posted
     bool stopping_ = false;       // the program ends: the workers return
-    int busy_ = 0;                // workers still on the current job
-    Step step_ = Step::setup;
-    int items_ = 1;               // parts or bands of the current step
+    int busy_ = 0;                // workers still on the posted flush
+    int setting_up_ = 0;          // workers still on its first step
+    int items_[2] = {0, 0};       // parts, bands
     int band_rows_ = 1;           // rows a band
-    std::atomic<int> next_{0};
+    std::atomic<int> next_[2];
 };
 
 static Workers workers;
-static int thread_count = 1;   // drawing threads, the caller's among them
 
 void Workers::start(int count)
 {
-    // Started once; the workers wait for jobs for the rest of the run.
-    if (!threads_.empty()) return;
-    for (int i = 1; i < count; i++) threads_.emplace_back([this] { run(); });
+    // The workers wait for flushes for the rest of the run.
+    for (int i = 0; i < count; i++) threads_.emplace_back([this] { run(); });
 }
 
 Workers::~Workers()
 {
+    wait();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -93,13 +101,12 @@ Workers::~Workers()
     for (std::thread& t : threads_) t.join();
 }
 
-void Workers::take()
+void Workers::take(Step step)
 {
-    const int h = target.height;
     for (;;) {
-        int k = next_.fetch_add(1);
-        if (k >= items_) return;
-        if (step_ == Step::setup) {
+        int k = next_[step].fetch_add(1);
+        if (k >= items_[step]) return;
+        if (step == SETUP) {
             CpuPrims& out = parts[(size_t)k];
             out.clear(band_rows_, target.height);
             for (size_t i = part_start[(size_t)k]; i < part_start[(size_t)k + 1]; i++) {
@@ -108,10 +115,10 @@ void Workers::take()
             }
             continue;
         }
-        int y0 = k * band_rows_, y1 = std::min(h, (k + 1) * band_rows_);
+        int y0 = k * band_rows_, y1 = std::min(target.height, (k + 1) * band_rows_);
         if (y1 <= y0) continue;
         const float far = 1.0f;
-        for (const Clear& c : clears) cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
+        for (const Clear& c : drawn_clears) cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
         for (size_t i = 0; i < part_count; i++) cpu_raster_band(target, parts[i], k);
     }
 }
@@ -126,38 +133,40 @@ void Workers::run()
             if (stopping_) return;
             seen = job_;
         }
-        take();
+        take(SETUP);
+        {
+            // Every part is set up before any band is drawn.
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (--setting_up_ == 0)
+                set_up_.notify_all();
+            else
+                set_up_.wait(lock, [&] { return setting_up_ == 0; });
+        }
+        take(RASTER);
         std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) finished_.notify_one();
+        if (--busy_ == 0) finished_.notify_all();
     }
 }
 
-void Workers::run_step(Step step, int items)
-{
-    step_ = step;
-    items_ = items;
-    next_ = 0;
-    if (!threads_.empty()) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        busy_ = (int)threads_.size();
-        job_++;
-        wake_.notify_all();
-    }
-    take();
-    if (!threads_.empty()) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [&] { return busy_ == 0; });
-    }
-}
-
-void Workers::draw()
+void Workers::post()
 {
     // A few parts and bands a thread, so one that finishes early takes another's share.
-    const int bands = threads_.empty() ? 1 : std::min(4 * count(), std::max(1, target.height / 8));
+    const int bands = count() == 1 ? 1 : std::min(4 * count(), std::max(1, target.height / 8));
     band_rows_ = (target.height + bands - 1) / bands;
-    if (part_count) run_step(Step::setup, (int)part_count);
-    run_step(Step::raster, (target.height + band_rows_ - 1) / band_rows_);
-    clears.clear();
+    items_[SETUP] = (int)part_count;
+    items_[RASTER] = (target.height + band_rows_ - 1) / band_rows_;
+    next_[SETUP] = 0;
+    next_[RASTER] = 0;
+    std::lock_guard<std::mutex> lock(mutex_);
+    busy_ = setting_up_ = count();
+    job_++;
+    wake_.notify_all();
+}
+
+void Workers::wait()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return busy_ == 0; });
 }
 
 // Cuts the segments into `n` parts of about equal triangle counts, in order;
@@ -196,13 +205,20 @@ static void cut_parts(size_t n)
 void cpu_configure(int width, int height, int threads)
 {
     if (threads <= 0) threads = (int)std::max(1u, std::thread::hardware_concurrency());
-    thread_count = threads;
-    workers.start(thread_count);
+    static bool started = false;
+    if (!started) {
+        workers.start(threads);
+        // A program that exits mid-frame lets the flush drawing then end first,
+        // before the statics it reads (textures among them) are destroyed.
+        std::atexit([] { workers.wait(); });
+        started = true;
+    }
     cpu_resize(width, height);
 }
 
 void cpu_resize(int width, int height)
 {
+    workers.wait();
     width = std::max(width, 1);
     height = std::max(height, 1);
     colour.assign((size_t)width * height * 4, 0);
@@ -241,8 +257,26 @@ static void clip_rect(const GLint* box, int out[4])
     out[3] = (int)std::min<long long>((long long)box[1] + box[3], target.height);
 }
 
-void cpu_draw(const std::vector<Command>& commands, const VertList& verts, const IndexList& indices)
+// Posts the flush set up in segments, with the clears made since the last one.
+static void post()
 {
+    if (!segments.empty()) cut_parts(workers.count() == 1 ? 1 : (size_t)(4 * workers.count()));
+    drawn_clears.swap(clears);
+    clears.clear();
+    workers.post();
+}
+
+void cpu_draw(const std::vector<Command>& commands, VertList& verts, IndexList& indices)
+{
+    // The last flush's lists are free once it is drawn; the caller fills them next.
+    workers.wait();
+    segments.clear();
+    states.clear();
+    part_count = 0;
+    drawn_verts.swap(verts);
+    drawn_indices.swap(indices);
+    verts.clear();
+    indices.clear();
     for (const Command& c : commands) {
         if (c.nindices == 0) continue;
         const DrawState& d = c.state;
@@ -270,17 +304,11 @@ void cpu_draw(const std::vector<Command>& commands, const VertList& verts, const
         s.coverage = c.coverage;
         s.quads = c.quads;
         states.push_back(s);
-        segments.push_back(Segment{&states.back(), &verts[c.first_vert], &indices[c.first_index], c.nindices});
+        segments.push_back(Segment{&states.back(), &drawn_verts[c.first_vert], &drawn_indices[c.first_index], c.nindices});
         counts.draws++;
         counts.vertices += c.nverts;
     }
-    if (!segments.empty()) {
-        cut_parts(workers.count() == 1 ? 1 : (size_t)(4 * workers.count()));
-        workers.draw();
-    }
-    segments.clear();
-    states.clear();
-    part_count = 0;
+    if (!segments.empty() || !clears.empty()) post();
 }
 
 void cpu_clear_buffers(GLbitfield mask)
@@ -299,8 +327,13 @@ void cpu_clear_buffers(GLbitfield mask)
 
 void cpu_finish()
 {
-    // A flush is drawn by the time it returns; only clears may wait.
-    if (!clears.empty()) workers.draw();
+    workers.wait();
+    if (clears.empty()) return;
+    segments.clear();
+    states.clear();
+    part_count = 0;
+    post();
+    workers.wait();
 }
 
 void cpu_read(int x, int y, int width, int height, unsigned char* rgba)

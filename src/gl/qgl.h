@@ -178,9 +178,11 @@ void texture_binding_changed_behind();
 
 // The CPU backend (cpu.cpp).
 void cpu_configure(int width, int height, int threads);
-void cpu_draw(const std::vector<Command>& commands, const VertList& verts, const IndexList& indices);
+// Starts drawing the commands and returns; takes the vertices and indices they
+// use, leaving verts and indices empty lists for the caller to fill meanwhile.
+void cpu_draw(const std::vector<Command>& commands, VertList& verts, IndexList& indices);
 void cpu_clear_buffers(GLbitfield mask);
-// Waits for the frame's drawing to finish.
+// Waits until everything drawn and cleared so far is in the picture.
 void cpu_finish();
 // Copies a rectangle of the picture out as RGBA, rows bottom first.
 void cpu_read(int x, int y, int width, int height, unsigned char* rgba);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace gl {
 
@@ -39,6 +40,12 @@ public:
     const T* end() const { return data_ + size_; }
 
     void clear() { size_ = 0; }
+    void swap(PodList& o) noexcept
+    {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(capacity_, o.capacity_);
+    }
     // n elements; those past the old size hold whatever was there.
     void resize(size_t n)
     {
