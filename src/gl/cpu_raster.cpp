@@ -850,30 +850,27 @@ inline bool row_span(const Tri& t, int y, int& xl, int& xr)
     return true;
 }
 
-// The same span found by testing each pixel of a narrow row: cheaper than the
-// edges' divisions when there are few.
+// The same span found by testing each pixel of a narrow row (at most 32):
+// cheaper than the edges' divisions when there are few. The covered pixels of
+// a row of a convex primitive are one run, so the first and last set bit of
+// the row's mask bound it; no branch depends on a pixel.
 inline bool row_scan(const Tri& t, int y, int& xl, int& xr)
 {
     int64_t e0 = t.ea[0] * xl + t.eb[0] * y + t.ec[0];
     int64_t e1 = t.ea[1] * xl + t.eb[1] * y + t.ec[1];
     int64_t e2 = t.ea[2] * xl + t.eb[2] * y + t.ec[2];
     int64_t e3 = t.ea[3] * xl + t.eb[3] * y + t.ec[3];
-    int lo = -1, hi = -1;
-    for (int x = xl; x < xr; x++) {
-        if ((e0 | e1 | e2 | e3) >= 0) {
-            if (lo < 0) lo = x;
-            hi = x + 1;
-        } else if (lo >= 0) {
-            break;
-        }
+    uint32_t inside = 0;   // bit i: pixel xl + i
+    for (int i = 0, n = xr - xl; i < n; i++) {
+        inside |= (uint32_t)((uint64_t)~(e0 | e1 | e2 | e3) >> 63) << i;
         e0 += t.ea[0];
         e1 += t.ea[1];
         e2 += t.ea[2];
         e3 += t.ea[3];
     }
-    if (lo < 0) return false;
-    xl = lo;
-    xr = hi;
+    if (!inside) return false;
+    xr = xl + 32 - __builtin_clz(inside);
+    xl += __builtin_ctz(inside);
     return true;
 }
 
