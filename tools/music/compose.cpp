@@ -161,7 +161,21 @@ static int step_volume(char c, int full)
     return 0;
 }
 
-static void write_section(Song& song, const Section& s, int end_ms, std::string& pad_state, int& pad_instrument)
+// The pads as they sound: the chord held (empty when none) and the bank holding it.
+struct PadState {
+    std::string chord;
+    int bank = 0;
+};
+
+// Keys off the sounding bank: its voices fade out by their instrument's fadeout.
+static void release_pads(Song& song, int row, PadState& pads)
+{
+    if (pads.chord.empty()) return;
+    for (int v = 0; v < 3; v++) song.off(row, CH_PAD1 + 3 * pads.bank + v);
+    pads.chord.clear();
+}
+
+static void write_section(Song& song, const Section& s, int end_ms, PadState& pads)
 {
     const std::string where = s.scene;
     if (s.start_ms % 500) fail(where, "a section must start on a beat");
@@ -172,10 +186,7 @@ static void write_section(Song& song, const Section& s, int end_ms, std::string&
         fail(where, std::to_string(chord_names.size()) + " chords for " + std::to_string(bars) + " bars");
 
     if (!*s.bass) song.off(first, CH_BASS);
-    if (!s.pad && !pad_state.empty()) {
-        for (int v = 0; v < 3; v++) song.off(first, CH_PAD1 + v);
-        pad_state.clear();
-    }
+    if (!s.pad) release_pads(song, first, pads);
     for (int b = 0; b < bars; b++) {
         const int row0 = first + 16 * b;
         const int steps = std::min(16, last - row0);
@@ -210,21 +221,24 @@ static void write_section(Song& song, const Section& s, int end_ms, std::string&
             }
         }
 
-        // Pads: three voices in one octave window; held while the chord stays.
+        // Pads: three voices in one octave window, held while the chord stays. A
+        // new chord (or a new section) is struck on the other bank as this one is
+        // keyed off: the old chord fades out under the new one's attack.
         if (s.pad) {
             std::string state = chord.silent ? "" : chord.name + "/" + std::to_string(s.pad);
-            if (chord.silent && !pad_state.empty()) {
-                for (int v = 0; v < 3; v++) song.off(row0, CH_PAD1 + v);
-            } else if (!chord.silent && (state != pad_state || b == 0)) {
+            if (chord.silent) {
+                release_pads(song, row0, pads);
+            } else if (state != pads.chord || b == 0) {
                 std::vector<int> tones = chord.intervals;
                 if (tones.size() > 3) tones.erase(tones.begin());   // the bass has the root
                 std::vector<int> voices;
                 for (int t : tones) voices.push_back(place((chord.root + t) % 12, PAD_LOW));
                 std::sort(voices.begin(), voices.end());
-                for (int v = 0; v < 3; v++) song.note(row0, CH_PAD1 + v, voices[v], s.pad, s.pad_volume);
+                release_pads(song, row0, pads);
+                pads.bank ^= 1;
+                for (int v = 0; v < 3; v++) song.note(row0, CH_PAD1 + 3 * pads.bank + v, voices[v], s.pad, s.pad_volume);
+                pads.chord = state;
             }
-            pad_state = state;
-            pad_instrument = s.pad;
         }
 
         // Arpeggio of chord tones.
@@ -326,8 +340,7 @@ int main(int argc, char** argv)
     if (SONG_END_MS % ROW_MS) fail("song", "the end must fall on a row");
     Song song(SONG_END_MS / ROW_MS);
     const int count = (int)(sizeof sections / sizeof sections[0]);
-    std::string pad_state;
-    int pad_instrument = 0;
+    PadState pads;
     if (count != (int)(sizeof dynamics / sizeof dynamics[0])) fail("plan", "one row per section, please");
     std::vector<double> level(song.rows(), 100.0);
     for (int i = 0; i < count; i++) {
@@ -337,7 +350,7 @@ int main(int argc, char** argv)
         if (section_parts(sections[i]) != d.parts)
             fail(sections[i].scene, std::string("plays other parts than the plan's row for ") + d.scene + " names");
         if (d.ramp_ms < 0 || d.ramp_ms > end - sections[i].start_ms) fail(d.scene, "the ramp is longer than the section");
-        write_section(song, sections[i], end, pad_state, pad_instrument);
+        write_section(song, sections[i], end, pads);
         for (int r = sections[i].start_ms / ROW_MS; r < end / ROW_MS; r++) level[r] = plan_level(d, sections[i].start_ms, end, r);
     }
     apply_levels(song, level);
@@ -407,6 +420,7 @@ int main(int argc, char** argv)
     Loudness l = measure_loudness(audio.data(), audio.size() / 2, SOUNDCHECK_RATE);
     std::vector<SceneLoudness> scenes = scene_loudness(l);
     print_figures(stdout, l, scenes);
+    print_faults(stdout, find_faults(audio.data(), audio.size() / 2, SOUNDCHECK_RATE), measure_climb(l));
     if (!write_loudness_plot(plot, PLOT_FONT, l, scenes, error)) fail(plot, error);
     std::printf("%s: short-term loudness over %.1f s\n", plot, audio.size() / 2.0 / SOUNDCHECK_RATE);
     return 0;

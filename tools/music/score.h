@@ -23,13 +23,18 @@
 #include "synth.h"
 
 // Channels, left to right as a tracker shows them, with their panning.
-enum Channel { CH_KICK, CH_SNARE, CH_HAT, CH_BASS, CH_PAD1, CH_PAD2, CH_PAD3, CH_LEAD, CH_ECHO, CH_ARP, CH_BELL1, CH_BELL2, CH_FX, CH_PERC, CH_CRASH, CH_TEMPO, CHANNELS };
+// The pads have two banks of three voices: a new chord is struck on one while
+// the other, keyed off, fades out under it, so a chord change never leaves a gap.
+enum Channel { CH_KICK, CH_SNARE, CH_HAT, CH_BASS, CH_PAD1, CH_PAD2, CH_PAD3, CH_PAD4, CH_PAD5, CH_PAD6, CH_LEAD, CH_ECHO, CH_ARP, CH_BELL1, CH_BELL2, CH_FX, CH_PERC, CH_CRASH, CH_TEMPO, CHANNELS };
 static const int channel_pan[CHANNELS] = {
     128,  // kick: centre
     118,  // snare
     172,  // hats: right
     128,  // bass: centre
-    64,   // pad voices spread left, centre, right
+    64,   // pad voices spread left, centre, right, in both banks
+    128,
+    192,
+    64,
     128,
     192,
     104,  // lead: a little left
@@ -191,6 +196,10 @@ static const Section sections[] = {
      {"D6:4 A5:4 F5:4 A5:4 | D6:4 Bb5:4 F5:4 D6:4 | C6:4 A5:4 F5:4 C6:4 | G5:4 E5:4 C5:4 G5:4 | "
       "G5:4 Bb5:4 D6:4 G6:4 | F6:4 D6:4 Bb5:4 F5:4 | D6:4 Bb5:4 G5:4 D5:4 | A5:4 C#6:4 E6:4 A6:4 | D6:16", 0, 24}},
 };
+
+// The moments the picture is timed to, in ms of the demo: the big bang, the
+// amino-acid pulse, and the first strike of each jellyfish triplet (cues below).
+static const int accent_ms[] = {17000, 83000, 83500, 84000, 167800, 176500, 185300};
 
 // One-off notes at the moments the picture is timed to, in ms of the demo.
 // A time between rows is reached with a note delay (a tick is 10 ms).

@@ -54,6 +54,134 @@ void print_figures(FILE* out, const Loudness& l, const std::vector<SceneLoudness
                      s.measured - s.planned);
 }
 
+// Second-order Butterworth high-pass (RBJ biquad), one channel.
+struct HighPass {
+    double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    HighPass(double hz, double rate)
+    {
+        const double w = 2 * 3.141592653589793 * hz / rate, alpha = std::sin(w) / std::sqrt(2.0), c = std::cos(w);
+        b0 = (1 + c) / 2 / (1 + alpha), b1 = -(1 + c) / (1 + alpha), b2 = b0;
+        a1 = -2 * c / (1 + alpha), a2 = (1 - alpha) / (1 + alpha);
+    }
+    double operator()(double x)
+    {
+        double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x, y2 = y1, y1 = y;
+        return y;
+    }
+};
+
+// Mean square per window of `hop` frames of both channels high-passed at `hz` (`order` biquads in a row).
+static std::vector<double> band_power(const float* stereo, size_t frames, double rate, double hz, int order, size_t hop)
+{
+    std::vector<HighPass> f(2 * order, HighPass(hz, rate));
+    std::vector<double> power(frames / hop, 0.0);
+    for (size_t k = 0; k < power.size(); k++) {
+        for (size_t i = k * hop; i < (k + 1) * hop; i++)
+            for (int ch = 0; ch < 2; ch++) {
+                double y = stereo[2 * i + ch];
+                for (int j = 0; j < order; j++) y = f[2 * j + ch](y);
+                power[k] += y * y;
+            }
+        power[k] /= 2.0 * hop;
+    }
+    return power;
+}
+
+static double db(double power) { return 10.0 * std::log10(power + 1e-20); }
+
+// The middle of four values: their median.
+static double median4(double a, double b, double c, double d)
+{
+    double v[4] = {a, b, c, d};
+    std::sort(v, v + 4);
+    return (v[1] + v[2]) / 2;
+}
+
+std::vector<Fault> find_faults(const float* stereo, size_t frames, double rate)
+{
+    std::vector<Fault> faults;
+    // Dropouts, in 5 ms windows; a fault is reported once per 200 ms.
+    const size_t hop = (size_t)std::lround(rate * 0.005);
+    std::vector<double> level = band_power(stereo, frames, rate, 250.0, 1, hop);
+    for (double& v : level) v = db(v);
+    const double QUIET = -70.0;   // dBFS: under this there is nothing left to drop out
+    for (size_t k = 4, next = 0; k + 4 <= level.size(); k++) {
+        const double before = median4(level[k - 4], level[k - 3], level[k - 2], level[k - 1]);
+        const double after = median4(level[k], level[k + 1], level[k + 2], level[k + 3]);
+        if (k < next || before < QUIET || after >= before - 10.0) continue;
+        double lowest = after;
+        for (size_t j = k; j < std::min(level.size(), k + 40); j++) lowest = std::min(lowest, level[j]);
+        faults.push_back({k * hop / rate, false, before - lowest});
+        next = k + 40;
+    }
+    // Ticks, in 1 ms windows against the 10 ms either side (the neighbouring 1 ms left out).
+    const size_t tick_hop = (size_t)std::lround(rate * 0.001);
+    std::vector<double> high = band_power(stereo, frames, rate, 3000.0, 2, tick_hop);
+    for (size_t k = 11, next = 0; k + 11 < high.size(); k++) {
+        double before = 0, after = 0;
+        for (size_t j = 2; j <= 11; j++) before += high[k - j], after += high[k + j];
+        const double over = db(high[k]) - db(std::max(before, after) / 10);
+        if (k < next || db(high[k]) < -100.0 || over <= 12.0) continue;
+        faults.push_back({k * tick_hop / rate, true, over});
+        next = k + 200;
+    }
+    std::sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) { return a.at_s < b.at_s; });
+    return faults;
+}
+
+bool fault_planned(double at_s)
+{
+    for (int ms : accent_ms)
+        if (std::fabs(at_s - ms / 1000.0) <= 0.25) return true;
+    const double first_chord_swell = 8 * ROW_MS / 1000.0;   // the first chord grows out of silence over its first second
+    const Dynamics& last = dynamics[sizeof dynamics / sizeof dynamics[0] - 1];
+    return at_s < first_chord_swell || at_s >= (SONG_END_MS - last.ramp_ms) / 1000.0;
+}
+
+// The section under the plan's row named `scene`: its index, and its window [from, to) in seconds.
+static int section_window(const char* scene, double& from, double& to)
+{
+    const int count = (int)(sizeof sections / sizeof sections[0]);
+    for (int i = 0; i < count; i++)
+        if (!std::strcmp(dynamics[i].scene, scene)) {
+            from = sections[i].start_ms / 1000.0;
+            to = (i + 1 < count ? sections[i + 1].start_ms : SONG_END_MS) / 1000.0;
+            return i;
+        }
+    from = to = 0;
+    return 0;
+}
+
+Climb measure_climb(const Loudness& l)
+{
+    double from, to;
+    Climb c;
+    const int evolution = section_window("evoluutio", from, to);
+    const double opening = from + sections[evolution].drums_from_bar * 16 * ROW_MS / 1000.0;
+    c.evolution_early = median_short_term(l, opening, opening + 10);
+    c.evolution_late = median_short_term(l, to - 10, to);
+    c.evolution = median_short_term(l, from, to);
+    section_window("kukka", from, to);
+    c.flowers = median_short_term(l, from, to);
+    section_window("ranta", from, to);
+    c.shore = median_short_term(l, from, to);
+    return c;
+}
+
+void print_faults(FILE* out, const std::vector<Fault>& faults, const Climb& climb)
+{
+    int dropouts = 0, ticks = 0;
+    for (const Fault& f : faults) {
+        bool planned = fault_planned(f.at_s);
+        if (!planned) (f.tick ? ticks : dropouts)++;
+        std::fprintf(out, "%s at %.3f s: %.1f dB%s\n", f.tick ? "tick" : "dropout", f.at_s, f.db, planned ? " (planned)" : "");
+    }
+    std::fprintf(out, "%d dropouts and %d ticks outside the planned places\n", dropouts, ticks);
+    std::fprintf(out, "climb: evolution %.1f (after its opening bars %.1f, its last 10 s %.1f), flowers %.1f, shore %.1f LUFS\n",
+                 climb.evolution, climb.evolution_early, climb.evolution_late, climb.flowers, climb.shore);
+}
+
 namespace {
 
 // An RGB picture with the few drawing operations the plot needs.

@@ -251,7 +251,7 @@ static XmInstrument glass()
     std::vector<double> x = additive_loop(length, {100, 101, 200, 199}, {1.0, 0.9, 0.35, 0.3}, 9000.0, tri);
     XmInstrument in = looped("glass", x, 49, 100 * RATE / length);
     in.volume_envelope = {{{0, 0}, {75, 64}, {200, 58}}, 2};
-    in.fadeout = 280;   // about 2.3 s to silence after key off
+    in.fadeout = 360;   // about 1.8 s to silence after key off: gone before its bank takes the chord after next
     return in;
 }
 
