@@ -154,6 +154,8 @@ static int row_start_ms(int row) { return row / 2 * 250 + row % 2 * 12 * TICK_MS
 static const int PAD_LOW = 46;    // pad voices sit between A-3 and G#4
 static const int BASS_LOW = 22;   // bass roots sit between A-1 and G#2
 
+static const int DROP_CRASH_VOLUME = 40;   // the crash the kit drops back in with after a break
+
 static int step_volume(char c, int full)
 {
     if (c == 'x') return full;
@@ -195,7 +197,8 @@ static void write_section(Song& song, const Section& s, int end_ms, PadState& pa
 
         // Drums.
         const Groove& g = *s.drums;
-        if (!chord.silent && b >= s.drums_from_bar) {
+        const bool rest = b == s.break_bar;
+        if (!chord.silent && b >= s.drums_from_bar && !rest) {
             const char* snare = (*g.fill && (b % 4 == 3 || last_bar)) ? g.fill : g.snare;
             for (int i = 0; i < steps; i++) {
                 if (*g.kick && step_volume(g.kick[i], 1)) song.note(row0 + i, CH_KICK, 49, KICK, step_volume(g.kick[i], s.drums_volume));
@@ -205,9 +208,11 @@ static void write_section(Song& song, const Section& s, int end_ms, PadState& pa
             }
         }
 
+        if (b == s.break_bar + 1 && s.break_bar >= 0) song.note(row0, CH_CRASH, 49, CRASH, DROP_CRASH_VOLUME);
+
         // Bass over the chord root.
         if (*s.bass) {
-            if (chord.silent) {
+            if (chord.silent || rest) {
                 song.off(row0, CH_BASS);
             } else {
                 int root = place(chord.root, BASS_LOW);
@@ -315,10 +320,10 @@ static void apply_levels(Song& song, const std::vector<double>& level)
                 base = -1;
             } else if (c.note && c.volume >= 0x10) {
                 base = c.volume - 0x10;
-                written = (int)std::lround(base * level[r] / 100.0);
+                written = Song::clamp_volume((int)std::lround(base * level[r] / 100.0));
                 c.volume = (uint8_t)(0x10 + written);
             } else if (!c.note && !c.volume && base >= 0) {
-                int v = (int)std::lround(base * level[r] / 100.0);
+                int v = Song::clamp_volume((int)std::lround(base * level[r] / 100.0));
                 if (v != written) c.volume = (uint8_t)(0x10 + v), written = v;
             }
         }

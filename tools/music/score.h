@@ -71,12 +71,14 @@ static const Groove DRIVE = {   // the big bang and evolution
     "x...x...x...x..x", "....x.......x...", "7.x.7.x.7.x.7.x5", "..............x.", "....x.......x.xx"};
 static const Groove BOUNCE = {  // atoms, amino acids
     "x.....x...x.....", "....x.......x...", "x.6.x.6.x.6.x.66", "", "....x..x.x..x.xx"};
-static const Groove HALF = {    // molecules, the shore at nightfall
+static const Groove HALF = {    // molecules
     "x.........x.....", "........x.......", "6...x...6...x...", "", "........x...x.xx"};
 static const Groove BUILD = {   // the helix winds up into the amino acids
     "x...x...x...x...", "..4...5...6...7.", "x.x.x.x.x.x.x.x.", "", "x5x6x7x8xxxxxxxx"};
 static const Groove SKIP = {    // cells and the cellular automaton
     "x..x..x...x.....", "....x.......x...", "xx5xxx5xxx5xxx5x", "", "....x.......xxxx"};
+static const Groove ARRIVE = {  // the shore: half time under running hats
+    "x.........x...x.", "........x.......", "7.x.7.x.7.x.7.x.", "......x.......x.", "........x...x.xx"};
 static const Groove LIGHT = {   // flowers
     "x.......x.......", "....4.......4...", "..x...x...x...x.", "", "....4.......4.55"};
 
@@ -103,6 +105,7 @@ struct Section {
     int arp_volume;
     Line lead;
     Line bells;
+    int break_bar = -1;     // a bar in which the kit and the bass rest under the rest; they drop back in with a crash
 };
 
 // The main theme: eight bars over Dm | Bb | F | C | Dm | Bb | Gm | A.
@@ -121,13 +124,13 @@ static const Section sections[] = {
     {"big bang: the hit at 17.0, then drums, bass and a running arpeggio", 17000,
      "Dm | Dm | Bb | C | Dm | Dm | Bb | C | Gm | Gm | A | A", &DRIVE, 0, 64,
      "R.R.R.R.R.R.O.R.", 64, PAD, 58, "0120120120120120", 4, 40,
-     {"", 0, 0}, {"", 0, 0}},
+     {"", 0, 0}, {"", 0, 0}, 7},
     {"atoms: a bouncing groove; the lead comes in halfway", 40000,
      "Dm | F | C | Gm | Dm | F | C | A | Bb | C | Dm | C", &BOUNCE, 0, 58,
      "R..R..R.R..R..O.", 58, PAD, 52, "0.1.2.3.2.1.2.3.", 4, 36,
      {"A4:2 D5:2 F5:2 A5:2 G5:4 F5:4 | E5:2 F5:2 A5:4 C6:4 A5:4 | G5:6 E5:2 C5:8 | C#5:4 E5:4 A5:8 | "
       "F5:4 D5:2 F5:2 Bb5:8 | G5:4 E5:2 G5:2 C6:8 | A5:4 F5:4 D5:8 | E5:4 G5:4", 4, 60},
-     {"", 0, 0}},
+     {"", 0, 0}, 7},
     {"molecules: half time, wide pads", 63000,
      "Bb | C | Dm | Dm | Gm | A", &HALF, 0, 54,
      "R.......R...F...", 54, PAD, 48, "0...1...2...3...", 5, 28,
@@ -143,7 +146,7 @@ static const Section sections[] = {
      {"D5:2 F5:2 A5:4 r:2 A5:2 G5:2 F5:2 | D5:4 F5:4 Bb4:8 | C5:2 E5:2 G5:4 r:2 G5:2 A5:2 G5:2 | F5:4 C5:4 A4:8 | "
       "A4:2 C#5:2 E5:4 r:2 E5:2 G5:2 E5:2 | F5:4 E5:2 D5:2 A5:8 | Bb5:4 A5:2 G5:2 F5:4 D5:4 | G5:4 F5:2 G5:2 Bb5:8 | "
       "C6:4 Bb5:2 A5:2 G5:4 E5:4 | F5:4 E5:2 F5:2 D5:8 | C#5:4 E5:4", 1, 60},
-     {"", 0, 0}},
+     {"", 0, 0}, 9},
     {"cells: a lighter skip under a second melody", 105000,
      "F | C | Dm | Bb | F | C | Gm | A | A", &SKIP, 0, 52,
      "R...R.R.....R.F.", 54, GLASS, 46, "", 0, 0,
@@ -170,20 +173,21 @@ static const Section sections[] = {
      "Dm | Bb | F | C | Dm | Bb | Gm | A | Dm | Bb | F | C | Gm | A", &DRIVE, 2, 60,
      "R.R.R.R.R.R.O.R.", 58, PAD, 58, "0120120120120120", 4, 34,
      {THEME " | " ANSWER, 0, 60},
-     {"", 0, 0}},
+     {"", 0, 0}, 7},
     {"flowers: the theme turns to F major, light drums", 218000,
      "F | C | Dm | Bb | F | C | Bb | C | F | C | Dm", &LIGHT, 0, 56,
      "R...R...R...R.F.", 58, GLASS, 54, "0.1.2.1.0.1.2.1.", 5, 32,
      {"C5:2 F5:2 A5:2 C6:2 A5:4 F5:4 | G5:4 E5:4 C5:8 | D5:2 F5:2 A5:2 D6:2 C6:4 A5:4 | Bb5:4 F5:4 D5:8 | "
       "A5:2 C6:2 A5:2 F5:2 C5:4 F5:4 | E5:4 G5:4 C6:8 | D6:4 C6:2 Bb5:2 F5:8 | E5:4 G5:4 C6:4 E6:4 | "
       "F6:8 C6:4 A5:4 | G5:8 E5:8 | D5:16", 0, 52},
-     {"", 0, 0}},
-    {"the shore at nightfall: the arrival, half time, darker chords, the arpeggio in eighths", 240000,
-     "Gm | Dm | Bb | A | Gm | Dm | Bb | C | Gm | Bb | A", &HALF, 0, 60,
-     "R.......R.....F.", 60, PAD, 62, "0.2.1.2.0.2.1.2.", 4, 40,
-     {"", 0, 0},
+     {"", 0, 0}, 7},
+    {"the shore at nightfall: the arrival, half time, darker chords, the arpeggio in eighths, a slow climbing line", 240000,
+     "Gm | Dm | Bb | A | Gm | Dm | Bb | C | Gm | Bb | A", &ARRIVE, 0, 64,
+     "R.R.R.R.R.R.F.O.", 62, PAD, 64, "0.2.1.2.0.2.1.2.", 4, 48,
+     {"D5:8 Bb4:8 | A4:8 F5:8 | F5:12 D5:4 | E5:8 C#5:8 | G5:8 D5:8 | F5:8 A5:8 | Bb5:8 F5:8 | G5:8 E5:8 | "
+      "D6:8 Bb5:8 | F5:8 D6:8 | C#6:16", 0, 60},
      {"G5:8 D6:8 | F5:8 A5:8 | D6:8 F6:8 | E6:8 C#6:8 | Bb5:8 G5:8 | A5:8 F5:8 | D6:8 Bb5:8 | E6:8 G6:8 | "
-      "D6:8 Bb5:8 | F6:8 D6:8 | C#6:16", 0, 36}},
+      "D6:8 Bb5:8 | F6:8 D6:8 | C#6:16", 0, 36}, 7},
     {"faces: the theme returns over a thinner kit", 262000,
      "Dm | Bb | F | C | Dm | Bb | Gm | A | A", &LIGHT, 0, 44,
      "R..R..R.R..R..O.", 48, PAD, 36, "", 0, 0,
@@ -218,9 +222,9 @@ static const Cue cues[] = {
     {16500, CH_SNARE, SNARE, "C-4", 16}, {16620, CH_SNARE, SNARE, "C-4", 20}, {16750, CH_SNARE, SNARE, "C-4", 26}, {16870, CH_SNARE, SNARE, "C-4", 32},
     // 17.0: the big bang.
     {17000, CH_FX, BOOM, "C-4", 64}, {17000, CH_CRASH, CRASH, "C-4", 56}, {17000, CH_PERC, TOM, "C-3", 56},
-    // Scene changes get a cymbal.
+    // Scene changes get a cymbal; at 139.0 it rings over the life scene fading into the sea.
     {40000, CH_CRASH, CRASH, "C-4", 36}, {63000, CH_CRASH, CRASH, "C-4", 34}, {105000, CH_CRASH, CRASH, "C-4", 34},
-    {122000, CH_CRASH, CRASH, "C-4", 34}, {190000, CH_CRASH, CRASH, "C-4", 44}, {218000, CH_CRASH, CRASH, "C-4", 32},
+    {122000, CH_CRASH, CRASH, "C-4", 34}, {139000, CH_CRASH, CRASH, "C-4", 30}, {190000, CH_CRASH, CRASH, "C-4", 44}, {218000, CH_CRASH, CRASH, "C-4", 32},
     {240000, CH_CRASH, CRASH, "C-4", 32}, {262000, CH_CRASH, CRASH, "C-4", 34}, {278500, CH_CRASH, CRASH, "C-4", 40},
     // The helix winds up: a riser ending on 82.0.
     {78000, CH_FX, RISER, "C-4", 30},
