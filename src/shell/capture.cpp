@@ -2,6 +2,7 @@
 #include "shell/capture.h"
 
 #include "demo/demo.h"
+#include "shell/output_file.h"
 #include "shell/screenshot.h"
 #include "shell/sound.h"
 #include "shell/stop.h"
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,15 +34,6 @@ static bool ends_with(const std::string& s, const char* suffix)
 static bool is_folder_output(const CaptureSettings& s)
 {
     return ends_with(s.path, "/");
-}
-
-// The folder a file path lives in ("." for a bare name).
-static std::string folder_of(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
 }
 
 // Full path of a program found on PATH, or "".
@@ -111,17 +105,41 @@ bool capture_check(CaptureSettings& s, std::string& error)
         error = "ffmpeg is not installed (Debian package: ffmpeg); it is needed to write " + s.path;
         return false;
     }
-    // The folder comes last, so that a capture refused for another reason makes none.
-    std::string dir = folder ? s.path : folder_of(s.path);
-    struct stat st;
-    if (folder && !make_folders(dir, s.made, error)) return false;
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = dir + ": no such folder";
+    if (s.chunk > 0 && capture_chunk_first(s, s.chunk, s.chunks) == capture_chunk_first(s, s.chunk + 1, s.chunks)) {
+        long frames = capture_frame_count(s);
+        error = "--chunk " + std::to_string(s.chunk) + "/" + std::to_string(s.chunks) + ": the range has " +
+                std::to_string(frames) + " frames, so this chunk would be empty (at most " + std::to_string(frames) +
+                " chunks)";
         return false;
     }
-    if (access(dir.c_str(), W_OK) != 0) {
-        error = dir + ": cannot write into this folder";
-        return false;
+    // A part of a chunked capture carries no sound: the join brings the music.
+    if (s.chunk == 0 && !s.silent) {
+        std::string why;
+        openmpt_module* mod = music_load(why);
+        if (!mod) {
+            error = music_name() + ": " + why + "; a capture needs its music (--no-music gives a silent track)";
+            return false;
+        }
+        openmpt_module_destroy(mod);
+    }
+    // The longest temporary name beside a video is a part's while it is written.
+    if (!folder) {
+        std::string ext = s.path.substr(s.path.size() - 4);
+        std::string longest = s.chunk ? beside(s.path, ".partial") : beside(beside(s.path, (".part64" + ext).c_str()), ".partial");
+        if (!output_check(s.path, longest, error)) return false;
+    }
+    // The folder comes last, so that a capture refused for another reason makes none.
+    if (folder) {
+        struct stat st;
+        if (!make_folders(s.path, s.made, error)) return false;
+        if (stat(s.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            error = s.path + ": no such folder";
+            return false;
+        }
+        if (access(s.path.c_str(), W_OK) != 0) {
+            error = s.path + ": cannot write into this folder";
+            return false;
+        }
     }
     return true;
 }
@@ -144,14 +162,15 @@ long capture_frame_count(const CaptureSettings& s)
     return k;
 }
 
-void capture_render_music(int start_ms, long frames, short* out)
+bool capture_render_music(int start_ms, long frames, short* out, bool silent)
 {
     std::memset(out, 0, sizeof(short) * 2 * (size_t)frames);
+    if (silent) return true;
     std::string why;
     openmpt_module* mod = music_load(why);
     if (!mod) {
-        std::fprintf(stderr, "quenvale: %s: %s; capturing without music\n", music_name().c_str(), why.c_str());
-        return;
+        std::fprintf(stderr, "quenvale: %s: %s; a capture needs its music\n", music_name().c_str(), why.c_str());
+        return false;
     }
     openmpt_module_ctl_set_integer(mod, "dither", 0);   // the default dither is random: captures would differ
     music_seek(mod, start_ms, CAPTURE_RATE);
@@ -163,12 +182,14 @@ void capture_render_music(int start_ms, long frames, short* out)
         done += (long)got;
     }
     openmpt_module_destroy(mod);
+    return true;
 }
 
 // Writes 16-bit stereo samples as a WAV file.
 static bool write_wav(const std::string& path, const short* samples, long frames, std::string& error)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
+    std::string temp = output_temp(path);
+    FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
         error = std::strerror(errno);
         return false;
@@ -190,9 +211,17 @@ static bool write_wav(const std::string& path, const short* samples, long frames
     u32(data_bytes);
     std::fwrite(samples, 4, (size_t)frames, f);   // little-endian host
     bool ok = !std::ferror(f);
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) error = "cannot write";
-    return ok;
+    int why = errno;
+    if (std::fclose(f) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        error = std::strerror(why);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return output_commit(temp, path, error);
 }
 
 // Progress on stderr: redrawn in place on a terminal, a line every few seconds otherwise.
@@ -226,10 +255,72 @@ private:
     double t0_, last_;
 };
 
+// An in-memory file for a child's standard error: read only when the child fails,
+// never fills up, and needs no disk (the disk may be what is full).
+static int memory_file(const char* name)
+{
+    return memfd_create(name, MFD_CLOEXEC);
+}
+
+// The last non-empty line written to a memory file, without our own "quenvale: ".
+static std::string last_line(int fd)
+{
+    std::string text;
+    char buf[4096];
+    if (fd < 0 || lseek(fd, 0, SEEK_SET) != 0) return text;
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, (size_t)n);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    size_t nl = text.find_last_of("\r\n");
+    if (nl != std::string::npos) text = text.substr(nl + 1);
+    if (text.compare(0, 10, "quenvale: ") == 0) text = text.substr(10);
+    return text;
+}
+
+// Starts `args` (args[0] found on PATH, or a path) with its standard input from
+// `in`, its output to `out` and its errors to `err` (-1: ours). The child ends
+// with this process: it gets SIGTERM when we are gone, however we went.
+static pid_t spawn(std::vector<std::string> args, int in, int out, int err, const char* env = nullptr)
+{
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);   // gone before the line above
+    if (in >= 0) dup2(in, 0);
+    if (out >= 0) dup2(out, 1);
+    if (err >= 0) dup2(err, 2);
+    if (env) putenv((char*)env);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits for a child; its status, or 128 + the signal that ended it. A stop
+// signal to us is passed on to it, so that a long join ends when asked.
+static int wait_child(pid_t pid)
+{
+    int status = 0;
+    bool passed_on = false;
+    for (;;) {
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) break;
+        if (got < 0 && errno != EINTR) return 127;
+        if (demo_stop_signal() && !passed_on) {
+            kill(pid, SIGTERM);
+            passed_on = true;
+        }
+        usleep(20000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 // ffmpeg reading raw RGB frames on its standard input.
 struct Encoder {
     pid_t pid = -1;
-    int fd = -1;
+    int fd = -1;    // its standard input
+    int err = -1;   // its standard error (a memory file)
 };
 
 // The encoder settings every video and every part shares, so parts join without
@@ -275,21 +366,14 @@ static bool start_ffmpeg(const CaptureSettings& s, const std::string& wav, const
     args.push_back(out);
 
     int fds[2];
-    if (pipe(fds) != 0) return false;
-    enc.pid = fork();
-    if (enc.pid < 0) return false;
-    if (enc.pid == 0) {
-        dup2(fds[0], 0);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        execvp("ffmpeg", argv.data());
-        _exit(127);
-    }
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    enc.err = memory_file("ffmpeg errors");
+    enc.pid = spawn(args, fds[0], -1, enc.err);
     close(fds[0]);
-    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    if (enc.pid < 0) {
+        close(fds[1]);
+        return false;
+    }
     enc.fd = fds[1];
     return true;
 }
@@ -306,15 +390,19 @@ static bool write_all(int fd, const unsigned char* p, size_t n)
     return true;
 }
 
-// Exit status of the encoder once its input is closed; -1 if it died of a signal.
-static int finish_ffmpeg(Encoder& enc)
+// Exit status of the encoder once its input is closed (128 + signal if one ended
+// it), and its last line of errors in `why`.
+static int finish_ffmpeg(Encoder& enc, std::string& why)
 {
     if (enc.fd >= 0) close(enc.fd);
     enc.fd = -1;
     int status = 0;
     while (waitpid(enc.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    why = last_line(enc.err);
+    if (enc.err >= 0) close(enc.err);
+    enc.err = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 long capture_chunk_first(const CaptureSettings& s, int k, int n)
@@ -351,18 +439,12 @@ static bool write_text(const std::string& path, const std::string& text)
     return (std::fclose(f) == 0) && ok;
 }
 
-// The temporary file beside a video, removed when the capture ends either way.
-static std::string beside(const std::string& path, const char* what)
-{
-    return folder_of(path) + "/." + path.substr(path.find_last_of('/') + 1) + what;
-}
-
 // The range's music as WAV at `wav`; false with the reason printed.
 static bool write_music(const CaptureSettings& s, const std::string& wav)
 {
     long samples = capture_frame_sample(s, capture_frame_count(s));
     std::vector<short> audio((size_t)samples * 2);
-    capture_render_music(s.start, samples, audio.data());
+    if (!capture_render_music(s.start, samples, audio.data(), s.silent)) return false;
     std::string error;
     if (!write_wav(wav, audio.data(), samples, error)) {
         std::fprintf(stderr, "quenvale: %s: %s\n", wav.c_str(), error.c_str());
@@ -385,6 +467,14 @@ static void remove_files(const std::vector<std::string>& files)
         if (!f.empty()) std::remove(f.c_str());
 }
 
+// The file of frame k of a capture to a folder.
+static std::string frame_name(const CaptureSettings& s, long k)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06ld.png", k);
+    return s.path + name;
+}
+
 int capture_run(const CaptureSettings& s)
 {
     bool folder = is_folder_output(s);
@@ -395,7 +485,7 @@ int capture_run(const CaptureSettings& s)
 
     std::string wav, chapters;
     if (!part) {
-        wav = folder ? s.path + "music.wav" : s.path + ".audio.wav";
+        wav = folder ? s.path + "music.wav" : beside(s.path, ".audio.wav");
         if (!write_music(s, wav)) return 1;
         if (!folder) chapters = beside(s.path, ".chapters.txt");
         if (!folder && !write_text(chapters, capture_chapters(s))) {
@@ -424,56 +514,131 @@ int capture_run(const CaptureSettings& s)
         demo_seek(s.start);
     int report = progress_fd();
     Progress progress(frames - first);
-    bool ok = true;
-    for (long k = first; k < frames && ok; k++) {
-        if (demo_stop_signal()) {
-            std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", k - first, frames - first);
-            ok = false;
-            break;
-        }
+    bool ok = true, encoder_stopped = false;
+    long k = first;   // frames [first, k) are done: in the folder, or given to the encoder
+    for (; k < frames && ok && !demo_stop_signal(); k++) {
         demo_frame(capture_frame_time(s, k));
         std::vector<unsigned char> rgb = read_frame_rgb(OUTPUT_XRES, OUTPUT_YRES);
         if (folder) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame_%06ld.png", k);
-            if (!write_png((s.path + name).c_str(), OUTPUT_XRES, OUTPUT_YRES, rgb.data(), error)) {
-                std::fprintf(stderr, "\nquenvale: %s%s: %s\n", s.path.c_str(), name, error.c_str());
+            if (!write_png(frame_name(s, k).c_str(), OUTPUT_XRES, OUTPUT_YRES, rgb.data(), error)) {
+                if (!demo_stop_signal()) std::fprintf(stderr, "\nquenvale: %s: %s\n", frame_name(s, k).c_str(), error.c_str());
                 ok = false;
+                break;
             }
         } else if (!write_all(enc.fd, rgb.data(), rgb.size())) {
-            std::fprintf(stderr, "\nquenvale: ffmpeg stopped after %ld of %ld frames; nothing written to %s\n", k - first,
-                         frames - first, s.path.c_str());
+            encoder_stopped = true;
             ok = false;
+            break;
         }
         if (report >= 0) {
-            char one = 1;
-            ok = ok && write_all(report, (const unsigned char*)&one, 1);
+            // One byte a frame, naming the chunk, for capture_parallel to count.
+            char chunk = (char)s.chunk;
+            ok = write_all(report, (const unsigned char*)&chunk, 1);
         } else {
             progress.update(k + 1 - first);
         }
     }
+    int stopped = demo_stop_signal();
+    if (stopped) {
+        std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", k - first, frames - first);
+        ok = false;
+    }
 
     if (!folder) {
-        int status = finish_ffmpeg(enc);
-        if (ok && status != 0) {
-            std::fprintf(stderr, "quenvale: ffmpeg failed (status %d); nothing written to %s\n", status, s.path.c_str());
+        std::string why;
+        int status = finish_ffmpeg(enc, why);
+        if (!stopped && (encoder_stopped || (ok && status != 0))) {
+            std::fprintf(stderr, "\nquenvale: ffmpeg failed after %ld of %ld frames (%s); nothing written to %s\n",
+                         k - first, frames - first, why.empty() ? ("status " + std::to_string(status)).c_str() : why.c_str(),
+                         s.path.c_str());
             ok = false;
         }
         remove_files({wav, chapters});
-        if (ok && std::rename(partial.c_str(), s.path.c_str()) != 0) {
-            std::fprintf(stderr, "quenvale: %s: %s\n", s.path.c_str(), std::strerror(errno));
+        if (ok && !output_commit(partial, s.path, error)) {
+            std::fprintf(stderr, "quenvale: %s: %s\n", s.path.c_str(), error.c_str());
             ok = false;
         }
         if (!ok) std::remove(partial.c_str());
+    } else if (!ok) {
+        // Nothing of a failed capture stays in the folder: the frames this run
+        // wrote and its music.
+        for (long f = first; f < k; f++) std::remove(frame_name(s, f).c_str());
+        remove_files({wav});
     }
     if (ok && report < 0) progress.finish(frames - first);
-    if (demo_stop_signal()) return 128 + demo_stop_signal();
+    if (stopped) return 128 + stopped;
     return ok ? 0 : 1;
+}
+
+// The video frames of a part file and their rate ("60/1"), as ffprobe counts
+// them; false with the reason.
+static bool probe_part(const std::string& part, long& frames, std::string& rate, std::string& why)
+{
+    int out = memory_file("ffprobe output"), err = memory_file("ffprobe errors");
+    pid_t pid = spawn({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+                       "stream=r_frame_rate,nb_read_packets", "-of", "default=noprint_wrappers=1", part},
+                      -1, out, err);
+    int status = pid > 0 ? wait_child(pid) : 127;
+    std::string text;
+    char buf[1024];
+    lseek(out, 0, SEEK_SET);
+    for (ssize_t n; (n = read(out, buf, sizeof buf)) > 0;) text.append(buf, (size_t)n);
+    why = status == 127 ? "ffprobe could not be run" : last_line(err);
+    close(out);
+    close(err);
+    size_t r = text.find("r_frame_rate="), n = text.find("nb_read_packets=");
+    if (status != 0 || r == std::string::npos || n == std::string::npos) {
+        if (why.empty()) why = "no video stream";
+        return false;
+    }
+    rate = text.substr(r + 13, text.find('\n', r) - r - 13);
+    frames = std::atol(text.c_str() + n + 16);
+    return true;
+}
+
+// Whether the parts hold exactly the range's frames at its rate; else why not.
+static bool parts_cover_range(const CaptureSettings& s, const std::vector<std::string>& parts, std::string& error)
+{
+    long expected = capture_frame_count(s), total = 0;
+    std::string fps = std::to_string(s.fps) + "/1";
+    for (const std::string& p : parts) {
+        long frames = 0;
+        std::string rate, why;
+        if (!probe_part(p, frames, rate, why)) {
+            error = p + ": not a video part (" + why + ")";
+            return false;
+        }
+        if (rate != fps) {
+            error = p + ": " + rate + " frames per second, not the --fps " + std::to_string(s.fps) + " of the join";
+            return false;
+        }
+        total += frames;
+    }
+    if (total != expected) {
+        error = "the parts hold " + std::to_string(total) + " frames, but " + std::to_string(s.start) + " to " +
+                std::to_string(s.end) + " ms at " + std::to_string(s.fps) + " fps is " + std::to_string(expected) +
+                " (give the join the capture's --start, --end and --fps)";
+        return false;
+    }
+    return true;
 }
 
 int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts)
 {
-    if (is_folder_output(s)) return write_music(s, s.path + "music.wav") ? 0 : 1;
+    if (is_folder_output(s)) {
+        for (long k = 0, n = capture_frame_count(s); k < n; k++)
+            if (access(frame_name(s, k).c_str(), F_OK) != 0) {
+                std::fprintf(stderr, "quenvale: %s: missing; the folder does not hold the range's %ld frames\n",
+                             frame_name(s, k).c_str(), n);
+                return 1;
+            }
+        return write_music(s, s.path + "music.wav") ? 0 : 1;
+    }
+    std::string error;
+    if (!parts_cover_range(s, parts, error)) {
+        std::fprintf(stderr, "quenvale: %s; nothing written to %s\n", error.c_str(), s.path.c_str());
+        return demo_stop_signal() ? 128 + demo_stop_signal() : 1;
+    }
     std::string wav = beside(s.path, ".audio.wav"), chapters = beside(s.path, ".chapters.txt");
     std::string list = beside(s.path, ".parts.txt"), partial = beside(s.path, ".partial");
     std::string text;
@@ -484,34 +649,35 @@ int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts
     }
     bool ok = write_music(s, wav);
     if (ok && (!write_text(list, text) || !write_text(chapters, capture_chapters(s)))) {
-        std::fprintf(stderr, "quenvale: cannot write beside %s\n", s.path.c_str());
+        std::fprintf(stderr, "quenvale: cannot write beside %s: %s\n", s.path.c_str(), std::strerror(errno));
         ok = false;
     }
     if (ok) {
-        std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+        std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                                          "-f", "concat", "-safe", "0", "-i", list, "-i", wav, "-i", chapters,
                                          "-map", "0:v", "-map", "1:a", "-c:v", "copy"};
         finish_args(s.path, args, 2);
         args.push_back(partial);
-        pid_t pid = fork();
-        if (pid == 0) {
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            execvp("ffmpeg", argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        ok = pid > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!ok) std::fprintf(stderr, "quenvale: ffmpeg could not join the parts; nothing written to %s\n", s.path.c_str());
+        int err = memory_file("ffmpeg errors");
+        pid_t pid = spawn(args, -1, -1, err);
+        int status = pid > 0 ? wait_child(pid) : 127;
+        ok = status == 0;
+        if (!ok && !demo_stop_signal())
+            std::fprintf(stderr, "quenvale: ffmpeg could not join the parts (%s); nothing written to %s\n",
+                         last_line(err).empty() ? ("status " + std::to_string(status)).c_str() : last_line(err).c_str(),
+                         s.path.c_str());
+        close(err);
     }
-    if (ok && std::rename(partial.c_str(), s.path.c_str()) != 0) {
-        std::fprintf(stderr, "quenvale: %s: %s\n", s.path.c_str(), std::strerror(errno));
+    if (demo_stop_signal()) {
+        std::fprintf(stderr, "quenvale: join stopped; nothing written to %s\n", s.path.c_str());
+        ok = false;
+    }
+    if (ok && !output_commit(partial, s.path, error)) {
+        std::fprintf(stderr, "quenvale: %s: %s\n", s.path.c_str(), error.c_str());
         ok = false;
     }
     remove_files({wav, chapters, list, partial});
+    if (demo_stop_signal()) return 128 + demo_stop_signal();
     return ok ? 0 : 1;
 }
 
@@ -536,7 +702,9 @@ int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::
         return 1;
     }
     fcntl(report[0], F_SETFD, FD_CLOEXEC);
+    std::string report_env = "QUENVALE_PROGRESS_FD=" + std::to_string(report[1]);
     std::vector<pid_t> workers;
+    std::vector<int> errors;   // each worker's standard error, for the line that says why it failed
     std::vector<std::string> parts;
     for (int k = 1; k <= jobs; k++) {
         std::string out = folder ? s.path : part_name(s, k);
@@ -545,29 +713,31 @@ int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::
                                          std::to_string(s.end), "--fps", std::to_string(s.fps), "--chunk",
                                          std::to_string(k) + "/" + std::to_string(jobs)};
         args.insert(args.end(), worker_args.begin(), worker_args.end());
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("QUENVALE_PROGRESS_FD", std::to_string(report[1]).c_str(), 1);
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(&a[0]);
-            argv.push_back(nullptr);
-            execv(worker.c_str(), argv.data());
-            _exit(127);
+        int err = memory_file("worker errors");
+        pid_t pid = spawn(args, -1, -1, err, report_env.c_str());
+        if (pid <= 0) {
+            close(err);
+            break;
         }
-        if (pid > 0) workers.push_back(pid);
+        workers.push_back(pid);
+        errors.push_back(err);
     }
     close(report[1]);
 
-    // Frames done by all workers together, until every worker has ended. The
-    // first that fails, or a stop signal, ends the others.
+    // Frames done by all workers together and by each, until every worker has
+    // ended. The first that fails, or a stop signal, ends the others.
     Progress progress(total);
     long done = 0;
+    std::vector<long> done_by(jobs + 1, 0);
     int failed = 0;   // the chunk whose worker failed, or -1 for a stop signal
+    int failed_status = 0;
     size_t running = workers.size();
     if ((int)running < jobs) failed = (int)running + 1;
     while (running > 0) {
         char buf[256];
         ssize_t n = read(report[0], buf, sizeof buf);
+        for (ssize_t i = 0; i < n; i++)
+            if (buf[i] >= 1 && buf[i] <= jobs) done_by[(int)buf[i]]++;
         if (n > 0) {
             done += n;
             progress.update(done);
@@ -579,7 +749,10 @@ int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::
             if (workers[i] <= 0 || waitpid(workers[i], &status, n == 0 ? 0 : WNOHANG) <= 0) continue;
             workers[i] = -1;
             running--;
-            if (!failed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) failed = (int)i + 1;
+            if (!failed && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+                failed = (int)i + 1;
+                failed_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
         }
         if (failed)
             for (pid_t pid : workers)
@@ -588,12 +761,29 @@ int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::
     close(report[0]);
 
     bool ok = !failed;
-    if (failed > 0)
-        std::fprintf(stderr, "\nquenvale: capture worker %d of %d failed; nothing written to %s\n", failed, jobs,
-                     s.path.c_str());
+    if (failed > 0) {
+        std::string why = (size_t)failed <= errors.size() ? last_line(errors[failed - 1]) : std::strerror(errno);
+        if (why.empty()) why = "status " + std::to_string(failed_status);
+        std::fprintf(stderr, "\nquenvale: capture worker %d of %d failed (%s); nothing written to %s\n", failed, jobs,
+                     why.c_str(), s.path.c_str());
+    }
+    for (int err : errors) close(err);
     if (failed < 0) std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", done, total);
     if (ok) ok = capture_join(s, folder ? std::vector<std::string>() : parts) == 0;
-    if (!folder) remove_files(parts);
+    if (!folder) {
+        remove_files(parts);
+        for (const std::string& p : parts) std::remove(beside(p, ".partial").c_str());
+    } else if (!ok) {
+        // A worker removes its own frames when it fails; one that could not (it
+        // was killed) leaves those it reported and the one it was writing.
+        for (int k = 1; k <= jobs; k++) {
+            long first = capture_chunk_first(s, k, jobs), end = capture_chunk_first(s, k + 1, jobs);
+            for (long f = first; f < std::min(end, first + done_by[k] + 1); f++) {
+                std::remove(frame_name(s, f).c_str());
+                std::remove(output_temp(frame_name(s, f)).c_str());
+            }
+        }
+    }
     if (ok) progress.finish(total);
     if (demo_stop_signal()) return 128 + demo_stop_signal();
     return ok ? 0 : 1;

@@ -15,14 +15,15 @@ struct CaptureSettings {
     int end = 300000;   // ms, frames strictly before it
     int chunk = 0;      // this process renders chunk `chunk` of `chunks` (1-based); 0: the whole range
     int chunks = 1;
+    bool silent = false;             // --no-music: the audio track is silence
     std::vector<std::string> made;   // folders capture_check made for FOLDER/, outermost first
 };
 
 const int CAPTURE_RATE = 48000;   // audio samples per second
 
-// Checks what can be checked before anything is drawn (extension, folder,
-// ffmpeg, times); false with a one-line reason. Makes a missing FOLDER/ and its
-// missing parents last, and notes them in s.made.
+// Checks what can be checked before anything is drawn (extension, folder, the
+// output name, ffmpeg, times, the chunk, the music); false with a one-line reason.
+// Makes a missing FOLDER/ and its missing parents last, and notes them in s.made.
 bool capture_check(CaptureSettings& s, std::string& error);
 // Removes again the folders capture_check made, those still empty: for a capture
 // that fails before it draws (no window, say).
@@ -32,8 +33,8 @@ int capture_frame_time(const CaptureSettings& s, long k);
 long capture_frame_sample(const CaptureSettings& s, long k);
 long capture_frame_count(const CaptureSettings& s);
 // Renders the music (sound.h: --music, music.xm or the built-in module) from start_ms: `frames` stereo
-// samples at 48 kHz; silence (and one line on stderr) if the module cannot be read.
-void capture_render_music(int start_ms, long frames, short* out);
+// samples at 48 kHz, or silence when `silent`; false (and one line on stderr) if the module cannot be read.
+bool capture_render_music(int start_ms, long frames, short* out, bool silent);
 // Frames [first, end) of chunk k (1-based) of n: the range's frame grid cut evenly.
 long capture_chunk_first(const CaptureSettings& s, int k, int n);
 // One chapter per scene of the timeline that starts inside the range (the scene
@@ -41,7 +42,8 @@ long capture_chunk_first(const CaptureSettings& s, int k, int n);
 std::string capture_chapters(const CaptureSettings& s);
 
 // Runs the capture in this process after start-up: the whole range with its music,
-// or one chunk into a part file (frames only); returns the exit status (0 or 1).
+// or one chunk into a part file (frames only); returns the exit status (0, 1, or
+// 128 + the stop signal). A failed capture leaves nothing it made behind.
 int capture_run(const CaptureSettings& s);
 // The capture by `jobs` worker processes, each rendering one chunk as `worker`
 // (this program, unless $QUENVALE_CAPTURE_WORKER names a stand-in) does with
@@ -49,6 +51,7 @@ int capture_run(const CaptureSettings& s);
 // worker takes (the size). Returns the exit status.
 int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::string>& worker_args);
 // Joins chunk part files (in order) into s.path with the range's music and
-// chapters, without encoding the video again; for a folder, writes its music.wav.
+// chapters, without encoding the video again, once they are found to hold the
+// range's frames at its rate; for a folder that holds them, writes its music.wav.
 // Needs no window. Returns the exit status.
 int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts);

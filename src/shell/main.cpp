@@ -6,6 +6,7 @@
 #include "shell/build_info.h"
 #include "shell/capture.h"
 #include "shell/options.h"
+#include "shell/output_file.h"
 #include "shell/player.h"
 #include "shell/present.h"
 #include "shell/screenshot.h"
@@ -49,6 +50,8 @@ int SDL_main(int argc, char** argv)
         std::printf("quenvale %s\n", QUENVALE_VERSION);
         return 0;
     }
+    // From here on a stop signal is seen by the loops, which clean up after themselves.
+    stop_signals_install();
     music_choose(opt.music);
     // Captures and single frames are drawn at --size; the player's window takes
     // --size too, or the whole screen, and the presenter decides.
@@ -61,19 +64,27 @@ int SDL_main(int argc, char** argv)
         capture.end = opt.end >= 0 ? opt.end : DEMO_LENGTH_MS;
         capture.chunk = opt.chunk;
         capture.chunks = opt.chunks;
+        capture.silent = opt.no_music;
         if (!capture_check(capture, error)) {
             std::fprintf(stderr, "quenvale: %s\n", error.c_str());
             return 1;
         }
     }
+    if (opt.frame >= 0 && !output_check(opt.out, beside(opt.out, ".partial"), error)) {
+        std::fprintf(stderr, "quenvale: %s\n", error.c_str());
+        return 1;
+    }
     // Without a display only our CPU renderer can draw.
     std::string renderer = opt.renderer;
     if (renderer.empty() && !display_present()) renderer = "cpu";
     // Joining and sharing a capture out among worker processes need no window.
-    if (!opt.join.empty()) return capture_join(capture, opt.parts);
+    if (!opt.join.empty()) {
+        int status = capture_join(capture, opt.parts);
+        if (status != 0) capture_unmake_folders(capture);
+        return status;
+    }
     int jobs = opt.jobs ? opt.jobs : (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     if (!opt.capture.empty() && !opt.chunk && jobs > 1) {
-        stop_signals_install();
         std::vector<std::string> worker_args = {"--size", std::to_string(opt.width) + "x" + std::to_string(opt.height)};
         if (!renderer.empty()) worker_args.insert(worker_args.end(), {"--renderer", renderer});
         // The CPU renderer's threads share the cores among the workers.
@@ -136,7 +147,9 @@ int SDL_main(int argc, char** argv)
         demo_seek(opt.frame);
         demo_frame(opt.frame);
         int status = 0;
-        if (!write_frame_png(opt.out.c_str(), error)) {
+        if (demo_stop_signal()) {
+            status = 128 + demo_stop_signal();
+        } else if (!write_frame_png(opt.out.c_str(), error)) {
             std::fprintf(stderr, "quenvale: %s: %s\n", opt.out.c_str(), error.c_str());
             status = 1;
         }
@@ -146,6 +159,7 @@ int SDL_main(int argc, char** argv)
 
     if (!opt.capture.empty()) {
         int status = capture_run(capture);
+        if (status != 0) capture_unmake_folders(capture);
         demo_shutdown();
         return status;
     }

@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-static volatile sig_atomic_t stop_signal = 0;   // SIGINT or SIGTERM once received
+static volatile sig_atomic_t stop_signal = 0;   // SIGINT, SIGTERM or SIGHUP once received
 
 static void on_stop_signal(int sig)
 {
@@ -14,6 +14,8 @@ void stop_signals_install()
 {
     std::signal(SIGINT, on_stop_signal);
     std::signal(SIGTERM, on_stop_signal);
+    // A closed terminal or a lost ssh session: a capture cleans up as for TERM.
+    std::signal(SIGHUP, on_stop_signal);
 }
 
 int demo_stop_signal()
