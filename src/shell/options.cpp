@@ -16,7 +16,7 @@ const char* options_help()
            "\n"
            "  --start MS           play from MS milliseconds into the demo\n"
            "  --music FILE         play (and capture) the XM module FILE instead\n"
-           "  --no-music           play without music\n"
+           "  --no-music           play without music; a capture gets a silent audio track\n"
            "  --frame MS --out F   render the frame shown at MS milliseconds to the PNG file F and exit\n"
            "  --capture FILE       render the demo offline with its music to FILE.mp4 or FILE.mkv\n"
            "                       (through ffmpeg), or to numbered PNG frames and music.wav in FOLDER/\n"
@@ -181,15 +181,23 @@ bool parse_options(int argc, char** argv, Options& opt, std::string& error)
             if (!parse_count(a, next, 1, 64, "a number of processes", opt.jobs, error)) return false;
             i++;
         } else if (!std::strcmp(a, "--chunk")) {
-            int k = 0, n = 0;
-            char tail = 0;
-            if (!next || std::sscanf(next, "%d/%d%c", &k, &n, &tail) != 2 || n < 1 || n > 100000 || k < 1 || k > n ||
-                std::strspn(next, "0123456789/") != std::strlen(next)) {
-                error = std::string("--chunk: '") + (next ? next : "") + "' is not K/N with 1 <= K <= N";
+            // Read as 64-bit and range-checked, so no count wraps into a smaller one.
+            std::string t = next ? next : "";
+            size_t slash = t.find('/');
+            unsigned long long k = 0, n = 0;
+            auto number = [](const std::string& digits, unsigned long long& v) {
+                if (digits.empty() || digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos)
+                    return false;
+                v = std::strtoull(digits.c_str(), nullptr, 10);
+                return true;
+            };
+            if (slash == std::string::npos || !number(t.substr(0, slash), k) || !number(t.substr(slash + 1), n) ||
+                n < 1 || n > 100000 || k < 1 || k > n) {
+                error = "--chunk: '" + t + "' is not K/N with 1 <= K <= N <= 100000";
                 return false;
             }
-            opt.chunk = k;
-            opt.chunks = n;
+            opt.chunk = (int)k;
+            opt.chunks = (int)n;
             i++;
         } else if (!std::strcmp(a, "--join")) {
             if (!next || !*next) {
