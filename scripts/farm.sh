@@ -19,18 +19,34 @@ logins=$1
 chunks=$2
 out=$3
 shift 3
+if ! [[ $chunks =~ ^[1-9][0-9]{0,5}$ ]] || [ "$chunks" -gt 100000 ]; then
+  echo "farm.sh: '$chunks' is not a number of chunks from 1 to 100000" >&2
+  exit 2
+fi
+case "$out" in
+  *.mp4) ext=mp4 ;;
+  *.mkv) ext=mkv ;;
+  *) echo "farm.sh: $out: the output must end in .mp4 or .mkv" >&2; exit 2 ;;
+esac
 case "$out" in
   /*) ;;
   *) out="$PWD/$out" ;;
 esac
-ext=${out##*.}
 workdir=${QUENVALE_FARM_DIR:-$root}
 parts="farm-$$"
+
+# GNU parallel runs each job through a shell, over ssh on a remote host, so every
+# option travels quoted as one word: printf %q escapes what a shell would act on,
+# and braces too, so that no option is taken for one of parallel's {} fields.
+quoted=
+if [ $# -gt 0 ]; then
+  quoted=$(printf ' %q' "$@")
+fi
 
 cd "$root"
 trap 'rm -f "$root/$parts"-*."$ext"' EXIT
 seq -w 1 "$chunks" | parallel --will-cite --halt now,fail=1 -S "$logins" --workdir "$workdir" \
   --return "$parts-{}.$ext" --cleanup \
-  "scripts/chunk.sh --capture ../$parts-{}.$ext --chunk {}/$chunks $*"
+  "scripts/chunk.sh --capture ../$parts-{}.$ext --chunk {}/$chunks$quoted"
 cd "$root/data"
 ../build/quenvale --join "$out" "$root/$parts"-*."$ext" "$@"
