@@ -13,14 +13,15 @@
 #include <vector>
 
 // Times (ms) that put `per_scene` frames evenly across each scene's window, both
-// ends included, for the scenes whose index is in [first, last]; ascending.
+// ends included (one frame: the window's start), for the scenes whose index is
+// in [first, last]; ascending.
 inline std::vector<int> scene_sample_times(int per_scene, int first = 0, int last = SCENE_COUNT - 1)
 {
     std::vector<int> times;
     for (int i = first; i <= last; i++) {
         const int* w = timeline[i].interval;
         for (int k = 0; k < per_scene; k++)
-            times.push_back(w[0] + (int)((long long)(w[1] - w[0]) * k / (per_scene - 1)));
+            times.push_back(per_scene > 1 ? w[0] + (int)((long long)(w[1] - w[0]) * k / (per_scene - 1)) : w[0]);
     }
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());

@@ -2,7 +2,7 @@
 // core compiled with AddressSanitizer and UndefinedBehaviorSanitizer. Any finding
 // aborts the run; LeakSanitizer checks the heap at exit.
 //
-//   sanitize_run frames N        start-up, N frames across every scene's window in
+//   sanitize_run frames N        start-up, N >= 1 frames across every scene's window in
 //                                timeline order (OpenGL errors counted), shut-down
 //   sanitize_run music FILE      the music file check on FILE and on damaged copies
 #include "demo/demo.h"
@@ -15,7 +15,10 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -65,6 +68,13 @@ static int run_frames(int per_scene)
 
 static int run_music(const char* path)
 {
+    // A folder or a device is refused here, before a stream read would throw.
+    struct stat st;
+    const char* why = stat(path, &st) != 0 ? std::strerror(errno) : !S_ISREG(st.st_mode) ? "not a regular file" : nullptr;
+    if (why) {
+        std::fprintf(stderr, "sanitize_run: cannot read %s: %s\n", path, why);
+        return 1;
+    }
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (good.empty()) {
@@ -82,7 +92,7 @@ static int run_music(const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "frames") return run_frames(std::atoi(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "frames" && std::atoi(argv[2]) >= 1) return run_frames(std::atoi(argv[2]));
     if (argc == 3 && std::string(argv[1]) == "music") return run_music(argv[2]);
     std::fprintf(stderr, "usage: sanitize_run frames N | music FILE\n");
     return 2;
