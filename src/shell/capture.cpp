@@ -467,6 +467,8 @@ static void remove_files(const std::vector<std::string>& files)
         if (!f.empty()) std::remove(f.c_str());
 }
 
+static bool probe_part(const std::string& part, long& frames, std::string& rate, std::string& why);
+
 // The file of frame k of a capture to a folder.
 static std::string frame_name(const CaptureSettings& s, long k)
 {
@@ -551,6 +553,15 @@ int capture_run(const CaptureSettings& s)
             std::fprintf(stderr, "\nquenvale: ffmpeg failed after %ld of %ld frames (%s); nothing written to %s\n",
                          k - first, frames - first, why.empty() ? ("status " + std::to_string(status)).c_str() : why.c_str(),
                          s.path.c_str());
+            ok = false;
+        }
+        // ffmpeg can end with status 0 on a full disk (Matroska does): the file
+        // must hold every frame given to it.
+        long got = 0;
+        std::string rate;
+        if (ok && (!probe_part(partial, got, rate, why) || got != frames - first)) {
+            std::fprintf(stderr, "quenvale: ffmpeg wrote only %ld of %ld frames (%s); nothing written to %s\n", got,
+                         frames - first, why.empty() ? "is the disk full?" : why.c_str(), s.path.c_str());
             ok = false;
         }
         remove_files({wav, chapters});
@@ -667,6 +678,13 @@ int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts
                          last_line(err).empty() ? ("status " + std::to_string(status)).c_str() : last_line(err).c_str(),
                          s.path.c_str());
         close(err);
+    }
+    long got = 0;
+    std::string rate, why;
+    if (ok && (!probe_part(partial, got, rate, why) || got != capture_frame_count(s))) {
+        std::fprintf(stderr, "quenvale: ffmpeg joined only %ld of %ld frames (%s); nothing written to %s\n", got,
+                     capture_frame_count(s), why.empty() ? "is the disk full?" : why.c_str(), s.path.c_str());
+        ok = false;
     }
     if (demo_stop_signal()) {
         std::fprintf(stderr, "quenvale: join stopped; nothing written to %s\n", s.path.c_str());
