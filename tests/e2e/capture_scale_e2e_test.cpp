@@ -186,7 +186,7 @@ TEST(CaptureScale, FailingWorkerLeavesNoFile)
     RunResult r = capture({"--capture", video, "--start", "100000", "--end", "104000", "--jobs", "2"},
                           {"QUENVALE_CAPTURE_WORKER=" + stand_in});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("quenvale: capture worker 2 of 2 failed; nothing written to " + video), std::string::npos)
+    EXPECT_NE(r.err.find("quenvale: capture worker 2 of 2 failed (status 1); nothing written to " + video), std::string::npos)
         << r.err;
     for (const std::string& name : files_in(out)) ADD_FAILURE() << name << " left behind";
 }
