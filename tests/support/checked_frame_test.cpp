@@ -15,7 +15,9 @@ TEST(SceneSampleTimes, EachSceneGetsItsFramesInsideItsWindow)
             long inside = std::count_if(times.begin(), times.end(), [&](int t) { return t >= w[0] && t <= w[1]; });
             EXPECT_GE(inside, per_scene) << timeline[i].name << ", " << per_scene << " a scene";
             EXPECT_TRUE(std::count(times.begin(), times.end(), w[0])) << timeline[i].name;
-            if (per_scene > 1) EXPECT_TRUE(std::count(times.begin(), times.end(), w[1])) << timeline[i].name;
+            if (per_scene > 1) {
+                EXPECT_TRUE(std::count(times.begin(), times.end(), w[1])) << timeline[i].name;
+            }
         }
     }
 }
