@@ -214,8 +214,10 @@ TEST(CaptureFailures, NoFalseSuccess)
         const char* message;
     } cases[] = {
         // counts that wrapped around in 32 bits
-        {{"--capture", dir.file("a.mp4"), "--chunk", "1/4294967297"}, 2, "--chunk: '1/4294967297' is not K/N"},
-        {{"--capture", dir.file("a.mp4"), "--chunk", "4294967298/4294967299"}, 2, "is not K/N"},
+        {{"--capture", dir.file("a.mp4"), "--start", "1000", "--end", "1050", "--chunk", "1/4294967297"}, 2,
+         "--chunk: '1/4294967297' is not K/N"},
+        {{"--capture", dir.file("a.mp4"), "--start", "1000", "--end", "1050", "--chunk", "4294967298/4294967299"}, 2,
+         "is not K/N"},
         // 60 frames cannot make 100000 chunks
         {{"--capture", dir.file("a.mp4"), "--start", "1000", "--end", "2000", "--chunk", "5/100000"}, 1,
          "the range has 60 frames, so this chunk would be empty"},
@@ -226,7 +228,7 @@ TEST(CaptureFailures, NoFalseSuccess)
          "a capture needs its music"},
         // names that cannot be written, found before drawing
         {{"--capture", dir.file("taken.mp4"), "--start", "1000", "--end", "1050", "--jobs", "1"}, 1, "taken.mp4: is a folder"},
-        {{"--capture", too_long, "--start", "1000", "--end", "1050", "--jobs", "1"}, 1, "File name too long"},
+        {{"--capture", too_long, "--start", "1000", "--end", "1050", "--jobs", "2"}, 1, "File name too long"},
         {{"--frame", "1000", "--out", dir.file("taken.mp4")}, 1, "taken.mp4: is a folder"},
     };
     for (const Case& c : cases) {
