@@ -636,15 +636,8 @@ static bool parts_cover_range(const CaptureSettings& s, const std::vector<std::s
 
 int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts)
 {
-    if (is_folder_output(s)) {
-        for (long k = 0, n = capture_frame_count(s); k < n; k++)
-            if (access(frame_name(s, k).c_str(), F_OK) != 0) {
-                std::fprintf(stderr, "quenvale: %s: missing; the folder does not hold the range's %ld frames\n",
-                             frame_name(s, k).c_str(), n);
-                return 1;
-            }
-        return write_music(s, s.path + "music.wav") ? 0 : 1;
-    }
+    // A folder's join is its music alone (the web page's build renders its music so).
+    if (is_folder_output(s)) return write_music(s, s.path + "music.wav") ? 0 : 1;
     std::string error;
     if (!parts_cover_range(s, parts, error)) {
         std::fprintf(stderr, "quenvale: %s; nothing written to %s\n", error.c_str(), s.path.c_str());
