@@ -64,11 +64,11 @@ bool output_check(const std::string& path, const std::string& longest, std::stri
     }
     std::string dir = folder_of(path);
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        error = dir + ": no such folder";
+        error = path + ": no such folder (" + dir + ")";
         return false;
     }
     if (access(dir.c_str(), W_OK) != 0) {
-        error = dir + ": cannot write into this folder";
+        error = path + ": cannot write into its folder (" + dir + ")";
         return false;
     }
     // The final name and the longest temporary one must both fit the file system.
