@@ -54,50 +54,40 @@ struct Clear {
 static std::vector<Clear> clears;           // the caller's, for the next flush
 static std::vector<Clear> drawn_clears;     // the flush being drawn's
 
-// The drawing threads and the flush they share: setting up its parts, then
-// drawing them into the bands of the target. The caller is one of them: while
-// it goes on with the frame the others draw, and when it waits it draws too.
-// Alone (one drawing thread) it only waits: one thread of ours draws behind it.
+// The worker threads and the flush they share: setting up its parts, then
+// drawing them into the bands of the target.
 class Workers {
 public:
     ~Workers();
-    // Starts the threads that draw a flush with the caller, count in all.
     void start(int count);
-    int count() const { return (int)threads_.size() + (caller_draws_ ? 1 : 0); }
+    int count() const { return (int)threads_.size(); }
     // Starts drawing the flush set up above; the last one must be done.
     void post();
-    // Draws with the others until the flush posted last is done.
+    // Waits until the flush posted last is drawn.
     void wait();
 
 private:
     enum Step { SETUP, RASTER };
     void run();
-    // Takes the posted flush's parts to set up, waits until all are, then
-    // takes its bands to draw, until none is left to take.
-    void work();
-    // Takes items of one step until none is left; false once none was.
     void take(Step step);
-    void item_done(Step step);
     std::vector<std::thread> threads_;
-    bool caller_draws_ = false;
     std::mutex mutex_;
     std::condition_variable wake_, set_up_, finished_;
     unsigned long job_ = 0;       // counts flushes posted
-    bool stopping_ = false;       // the program ends: the threads return
-    bool complete_ = true;        // every item of the posted flush is done
-    int inside_ = 0;              // threads of ours in work(); a flush is posted only when none is
+    bool stopping_ = false;       // the program ends: the workers return
+    int busy_ = 0;                // workers still on the posted flush
+    int setting_up_ = 0;          // workers still on its first step
     int items_[2] = {0, 0};       // parts, bands
-    int done_[2] = {0, 0};
     int band_rows_ = 1;           // rows a band
-    std::atomic<int> next_[2];    // the next item to take
+    std::atomic<int> next_[2];
 };
 
 static Workers workers;
 
 void Workers::start(int count)
 {
-    caller_draws_ = count > 1;
-    for (int i = 0; i < std::max(1, count - 1); i++) threads_.emplace_back([this] { run(); });
+    // The workers wait for flushes for the rest of the run.
+    for (int i = 0; i < count; i++) threads_.emplace_back([this] { run(); });
 }
 
 Workers::~Workers()
@@ -109,18 +99,6 @@ Workers::~Workers()
     }
     wake_.notify_all();
     for (std::thread& t : threads_) t.join();
-}
-
-void Workers::item_done(Step step)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (++done_[step] < items_[step]) return;
-    if (step == SETUP) {
-        set_up_.notify_all();
-    } else {
-        complete_ = true;
-        finished_.notify_all();
-    }
 }
 
 void Workers::take(Step step)
@@ -135,26 +113,14 @@ void Workers::take(Step step)
                 const Segment& g = segments[i];
                 cpu_setup(g.state, g.verts, g.indices, g.count, out);
             }
-        } else {
-            int y0 = k * band_rows_, y1 = std::min(target.height, (k + 1) * band_rows_);
-            const float far = 1.0f;
-            for (const Clear& c : drawn_clears)
-                cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
-            for (size_t i = 0; i < part_count; i++) cpu_raster_band(target, parts[i], k);
+            continue;
         }
-        item_done(step);
+        int y0 = k * band_rows_, y1 = std::min(target.height, (k + 1) * band_rows_);
+        if (y1 <= y0) continue;
+        const float far = 1.0f;
+        for (const Clear& c : drawn_clears) cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
+        for (size_t i = 0; i < part_count; i++) cpu_raster_band(target, parts[i], k);
     }
-}
-
-void Workers::work()
-{
-    take(SETUP);
-    {
-        // Every part is set up before any band is drawn.
-        std::unique_lock<std::mutex> lock(mutex_);
-        set_up_.wait(lock, [&] { return done_[SETUP] == items_[SETUP]; });
-    }
-    take(RASTER);
 }
 
 void Workers::run()
@@ -163,42 +129,44 @@ void Workers::run()
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return (job_ != seen && !complete_) || stopping_; });
+            wake_.wait(lock, [&] { return job_ != seen || stopping_; });
             if (stopping_) return;
             seen = job_;
-            inside_++;
         }
-        work();
+        take(SETUP);
+        {
+            // Every part is set up before any band is drawn.
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (--setting_up_ == 0)
+                set_up_.notify_all();
+            else
+                set_up_.wait(lock, [&] { return setting_up_ == 0; });
+        }
+        take(RASTER);
         std::lock_guard<std::mutex> lock(mutex_);
-        if (--inside_ == 0) finished_.notify_all();
+        if (--busy_ == 0) finished_.notify_all();
     }
 }
 
 void Workers::post()
 {
     // A few parts and bands a thread, so one that finishes early takes another's share.
-    const int bands = std::min(4 * count(), std::max(1, target.height / 8));
+    const int bands = count() == 1 ? 1 : std::min(4 * count(), std::max(1, target.height / 8));
     band_rows_ = (target.height + bands - 1) / bands;
-    std::lock_guard<std::mutex> lock(mutex_);
     items_[SETUP] = (int)part_count;
     items_[RASTER] = (target.height + band_rows_ - 1) / band_rows_;
-    done_[SETUP] = done_[RASTER] = 0;
     next_[SETUP] = 0;
     next_[RASTER] = 0;
-    complete_ = false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    busy_ = setting_up_ = count();
     job_++;
     wake_.notify_all();
 }
 
 void Workers::wait()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (complete_ && inside_ == 0) return;
-    }
-    if (caller_draws_) work();
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return complete_ && inside_ == 0; });
+    finished_.wait(lock, [&] { return busy_ == 0; });
 }
 
 // Cuts the segments into `n` parts of about equal triangle counts, in order;
@@ -292,7 +260,7 @@ static void clip_rect(const GLint* box, int out[4])
 // Posts the flush set up in segments, with the clears made since the last one.
 static void post()
 {
-    if (!segments.empty()) cut_parts((size_t)(4 * workers.count()));
+    if (!segments.empty()) cut_parts(workers.count() == 1 ? 1 : (size_t)(4 * workers.count()));
     drawn_clears.swap(clears);
     clears.clear();
     workers.post();
