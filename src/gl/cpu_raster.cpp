@@ -476,11 +476,12 @@ inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
     return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
 }
 
-// Sets up the polygon v[0..n) (n = 3, or 4 when convex with attributes affine
-// over it: their planes are taken from its first three vertices).
-void emit(const Setup& S, const WinVert* const* vin, int n, CpuPrims& out)
+// Sets up the triangle a b c, or the quad a b c d when d is given (convex,
+// with attributes affine over it: their planes are taken from a, b and c).
+void emit(const Setup& S, const WinVert* a, const WinVert* b, const WinVert* c, const WinVert* d, CpuPrims& out)
 {
-    const WinVert* v[4] = {vin[0], vin[1], vin[2], n == 4 ? vin[3] : nullptr};
+    const int n = d ? 4 : 3;
+    const WinVert* v[4] = {a, b, c, d};
     int64_t area = cross(v[0], v[1], v[2]);
     if (area == 0) return;
     if (area < 0) {
@@ -694,14 +695,13 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
             const size_t id = idx[i + 5] - lo;
             const WinVert* q[4] = {&wins[ia], &wins[ib], &wins[ic], &wins[id]};
             if ((ca | cb | cc | codes[id]) == 0 && convex(q)) {
-                emit(S, q, 4, out);
+                emit(S, q[0], q[1], q[2], q[3], out);
                 i += 3;
                 continue;
             }
         }
         if ((ca | cb | cc) == 0) {
-            const WinVert* t[3] = {&wins[ia], &wins[ib], &wins[ic]};
-            emit(S, t, 3, out);
+            emit(S, &wins[ia], &wins[ib], &wins[ic], nullptr, out);
             continue;
         }
         if ((ca | cb | cc) & NO_WINDOW) {
@@ -724,10 +724,7 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
         bool ok = true;
         for (int k = 0; k < n && ok; k++) ok = to_window(S, poly[k], w[k]);
         if (!ok) continue;
-        for (int k = 1; k + 1 < n; k++) {
-            const WinVert* t[3] = {&w[0], &w[k], &w[k + 1]};
-            emit(S, t, 3, out);
-        }
+        for (int k = 1; k + 1 < n; k++) emit(S, &w[0], &w[k], &w[k + 1], nullptr, out);
     }
 }
 
