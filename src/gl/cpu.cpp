@@ -257,6 +257,15 @@ static void clip_rect(const GLint* box, int out[4])
     out[3] = (int)std::min<long long>((long long)box[1] + box[3], target.height);
 }
 
+// Waits until the flush posted last is drawn, and empties its lists for the next.
+static void wait_drawn()
+{
+    workers.wait();
+    segments.clear();
+    states.clear();
+    part_count = 0;
+}
+
 // Posts the flush set up in segments, with the clears made since the last one.
 static void post()
 {
@@ -269,10 +278,7 @@ static void post()
 void cpu_draw(const std::vector<Command>& commands, VertList& verts, IndexList& indices)
 {
     // The last flush's lists are free once it is drawn; the caller fills them next.
-    workers.wait();
-    segments.clear();
-    states.clear();
-    part_count = 0;
+    wait_drawn();
     drawn_verts.swap(verts);
     drawn_indices.swap(indices);
     verts.clear();
@@ -327,11 +333,8 @@ void cpu_clear_buffers(GLbitfield mask)
 
 void cpu_finish()
 {
-    workers.wait();
+    wait_drawn();
     if (clears.empty()) return;
-    segments.clear();
-    states.clear();
-    part_count = 0;
     post();
     workers.wait();
 }

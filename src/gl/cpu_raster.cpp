@@ -476,12 +476,13 @@ inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
     return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
 }
 
-// Sets up the triangle a b c, or the quad a b c d when d is given (convex,
-// with attributes affine over it: their planes are taken from a, b and c).
-void emit(const Setup& S, const WinVert* a, const WinVert* b, const WinVert* c, const WinVert* d, CpuPrims& out)
+// Sets up the triangle p0 p1 p2, or the quad p0 p1 p2 p3 when p3 is given
+// (convex, with attributes affine over it: their planes are taken from the
+// first three).
+void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p2, const WinVert* p3, CpuPrims& out)
 {
-    const int n = d ? 4 : 3;
-    const WinVert* v[4] = {a, b, c, d};
+    const int n = p3 ? 4 : 3;
+    const WinVert* v[4] = {p0, p1, p2, p3};
     int64_t area = cross(v[0], v[1], v[2]);
     if (area == 0) return;
     if (area < 0) {
