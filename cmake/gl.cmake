@@ -26,6 +26,8 @@ find_package(Threads REQUIRED)
 target_link_libraries(gl PUBLIC Threads::Threads)
 
 if(EMSCRIPTEN)
+  # The CPU rasteriser's spans in WebAssembly SIMD (cpu_raster_wasm.inc).
+  target_compile_options(gl PRIVATE -msimd128)
   target_link_options(gl INTERFACE "SHELL:-s MIN_WEBGL_VERSION=1" "SHELL:-s MAX_WEBGL_VERSION=1")
 else()
   find_package(OpenGL REQUIRED COMPONENTS OpenGL)

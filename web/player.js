@@ -7,6 +7,8 @@
 //   index.html?t=MS&still    the single frame at MS, 640×480 at the top left, on black
 //   ...&renderer=cpu|webgl   drawn by our CPU renderer or with WebGL, whatever the
 //                            browser's WebGL is (choose.js chooses otherwise)
+//   ...&plain                the CPU renderer without SIMD (the same pictures; for
+//                            tests and measurements)
 'use strict';
 
 const params = new URLSearchParams(location.search);
@@ -78,6 +80,7 @@ const cpuCanvas = {
 
 // Starts the demo for a width × height picture; false (after saying why) when it cannot.
 function startDemo(width, height, keepBuffer) {
+  window.quenvale.simd = CPU && Module._quenvale_plain(params.has('plain') ? 1 : 0) === 1;
   if (Module._quenvale_start(width, height, keepBuffer, CPU ? 1 : 0) === 0) return true;
   fail('this browser gives no WebGL');
   return false;

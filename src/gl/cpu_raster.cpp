@@ -53,6 +53,11 @@
 #else
 #define QV_X86 0
 #endif
+#if defined(__wasm_simd128__)
+#define QV_WASM_SIMD 1
+#else
+#define QV_WASM_SIMD 0
+#endif
 
 #if defined(__clang__)
 #pragma clang fp contract(off)
@@ -1329,11 +1334,17 @@ bool detect_avx2() { return __builtin_cpu_supports("avx2"); }
 
 #endif   // QV_X86
 
+#if QV_WASM_SIMD
+#include "cpu_raster_wasm.inc"
+#endif
+
 bool use_simd()
 {
 #if QV_X86
     static const bool avx2 = detect_avx2();
     return avx2 && !force_plain.load(std::memory_order_relaxed);
+#elif QV_WASM_SIMD
+    return !force_plain.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
@@ -1368,6 +1379,11 @@ void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx&
 #if QV_X86
         if (simd && rx1 - rx0 >= 8) {
             span_avx2(c, r, y, xl, xr, rx0, rx1);
+            continue;
+        }
+#elif QV_WASM_SIMD
+        if (simd && rx1 - rx0 >= 4) {
+            span_simd128(c, r, y, xl, xr, rx0, rx1);
             continue;
         }
 #endif

@@ -7,6 +7,7 @@
 // rasteriser on the page's one thread, whose picture the page puts on a 2D
 // canvas after each frame (quenvale_picture).
 #include "demo/demo.h"
+#include "gl/cpu_raster.h"
 #include "gl/renderer.h"
 #include "math/matikka.h"
 #include "render/view.h"
@@ -126,6 +127,14 @@ EMSCRIPTEN_KEEPALIVE int quenvale_prepare()
 EMSCRIPTEN_KEEPALIVE void quenvale_rewind()
 {
     demo_rewind();
+}
+
+// Draws with the CPU rasteriser's plain path (1) or its SIMD one (0), for tests
+// and measurements: both give the same bytes. Returns whether SIMD is used now.
+EMSCRIPTEN_KEEPALIVE int quenvale_plain(int plain)
+{
+    gl::cpu_raster_force_plain(plain != 0);
+    return gl::cpu_raster_simd() ? 1 : 0;
 }
 
 // The random generator's state, which start-up's builds leave at a known value.

@@ -19,7 +19,7 @@
 //       apart; prints one line of JSON: the clock and paused state after each
 //
 // --renderer R adds &renderer=R (cpu or webgl) to the page's address; without it
-// the page chooses.
+// the page chooses. --plain adds &plain: the CPU renderer without SIMD.
 //
 // Exit status 0 when the page did what was asked, 1 when it failed (the reason
 // on stderr), 2 for a wrong command line.
@@ -128,7 +128,9 @@ async function shot(args) {
 function rendererQuery(args) {
   const renderer = option(args, '--renderer', '');
   if (renderer && !/^(cpu|webgl)$/.test(renderer)) usage('--renderer cpu or --renderer webgl');
-  return renderer ? '&renderer=' + renderer : '';
+  const plain = args.indexOf('--plain');
+  if (plain >= 0) args.splice(plain, 1);
+  return (renderer ? '&renderer=' + renderer : '') + (plain >= 0 ? '&plain' : '');
 }
 
 async function stills(args) {
@@ -168,7 +170,7 @@ async function play(args) {
     const read = async () => ({
       ...(await tab.evaluate(() => ({
         clock: window.quenvale.clock(), audio: window.quenvale.audioTime(), frames: window.quenvale.frames,
-        drawMs: window.quenvale.drawMs, renderer: window.quenvale.renderer,
+        drawMs: window.quenvale.drawMs, renderer: window.quenvale.renderer, simd: window.quenvale.simd,
         sound: window.quenvale.sound, error: window.quenvale.error,
       }))),
       picture: createHash('sha1').update(await tab.screenshot()).digest('hex'),
