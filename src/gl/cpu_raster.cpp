@@ -1372,6 +1372,12 @@ void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx&
     (void)rx1;
     (void)simd;
     const bool narrow = cx1 - cx0 <= 12;
+#if QV_WASM_SIMD
+    if (simd) {
+        rows_simd128(t, c, r, ry0, ry1, cx0, cx1, rx0, rx1, narrow);
+        return;
+    }
+#endif
     for (int y = ry0; y < ry1; y++) {
         int xl = cx0, xr = cx1;
         if (!(narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr))) continue;
@@ -1379,11 +1385,6 @@ void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx&
 #if QV_X86
         if (simd && rx1 - rx0 >= 8) {
             span_avx2(c, r, y, xl, xr, rx0, rx1);
-            continue;
-        }
-#elif QV_WASM_SIMD
-        if (simd && rx1 - rx0 >= 4) {
-            span_simd128(c, r, y, xl, xr, rx0, rx1);
             continue;
         }
 #endif
