@@ -7,8 +7,8 @@
 //   index.html?t=MS&still    the single frame at MS, 640×480 at the top left, on black
 //   ...&renderer=cpu|webgl   drawn by our CPU renderer or with WebGL, whatever the
 //                            browser's WebGL is (choose.js chooses otherwise)
-//   ...&plain                the CPU renderer without SIMD (the same pictures; for
-//                            tests and measurements)
+//   ...&plain                the program without WebAssembly SIMD, as browsers
+//                            without it get (the same pictures; for tests)
 'use strict';
 
 const params = new URLSearchParams(location.search);
@@ -55,6 +55,19 @@ var Module = {
   onAbort: (what) => fail('the demo stopped: ' + what + (new Error().stack || '')),
 };
 
+// ---- loading the program: with WebAssembly SIMD where the browser has it
+
+// A module whose one function uses a SIMD instruction (i8x16.splat): valid only
+// where the browser has WebAssembly SIMD.
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+                                   10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
+{
+  const simd = !params.has('plain') && typeof WebAssembly === 'object' && WebAssembly.validate(SIMD_PROBE);
+  const script = document.createElement('script');
+  script.src = simd ? 'quenvale.js' : 'quenvale-plain.js';
+  document.body.appendChild(script);
+}
+
 // ---- the CPU renderer's picture on the canvas
 
 const cpuCanvas = {
@@ -80,7 +93,7 @@ const cpuCanvas = {
 
 // Starts the demo for a width × height picture; false (after saying why) when it cannot.
 function startDemo(width, height, keepBuffer) {
-  window.quenvale.simd = CPU && Module._quenvale_plain(params.has('plain') ? 1 : 0) === 1;
+  window.quenvale.simd = CPU && Module._quenvale_plain(0) === 1;
   if (Module._quenvale_start(width, height, keepBuffer, CPU ? 1 : 0) === 0) return true;
   fail('this browser gives no WebGL');
   return false;
@@ -376,5 +389,6 @@ function showOverlay(ms) {
   const fps = times.length > 1 ? (1000 * (times.length - 1)) / (times[times.length - 1] - times[0]) : 0;
   overlay.textContent = minutes + ':' + seconds + (clock.paused ? '  paused' : '') + '\n' +
     Module.UTF8ToString(Module._quenvale_scenes(ms)) +
-    frameMs.toFixed(1) + ' ms  ' + fps.toFixed(0) + ' fps' + (window.quenvale.sound ? '' : '  (no sound)');
+    frameMs.toFixed(1) + ' ms  ' + fps.toFixed(0) + ' fps  ' + (CPU ? 'cpu' : 'webgl') +
+    (window.quenvale.sound ? '' : '  (no sound)');
 }

@@ -129,8 +129,9 @@ EMSCRIPTEN_KEEPALIVE void quenvale_rewind()
     demo_rewind();
 }
 
-// Draws with the CPU rasteriser's plain path (1) or its SIMD one (0), for tests
-// and measurements: both give the same bytes. Returns whether SIMD is used now.
+// Draws with the CPU rasteriser's plain path (1) or its SIMD one (0), for
+// measurements: both give the same bytes. Returns whether SIMD is used now (0
+// always in the program built without it).
 EMSCRIPTEN_KEEPALIVE int quenvale_plain(int plain)
 {
     gl::cpu_raster_force_plain(plain != 0);
