@@ -1412,12 +1412,17 @@ void cpu_clear(const CpuTarget& t, const int rect[4], const uint8_t* rgba, const
         std::memcpy(&p, rgba, 4);
         if (!t.alpha) p |= 0xff000000u;
     }
-    for (int y = y0; y < y1; y++) {
-        if (rgba && t.colour) {
-            uint8_t* row = t.colour + (size_t)y * t.width * 4;
-            for (int x = x0; x < x1; x++) std::memcpy(row + 4 * x, &p, 4);
-        }
-        if (z && t.depth) std::fill(t.depth + (size_t)y * t.width + x0, t.depth + (size_t)y * t.width + x1, *z);
+    // The first row pixel by pixel, the others copied from it.
+    const size_t n = (size_t)(x1 - x0);
+    if (rgba && t.colour) {
+        uint8_t* first = t.colour + ((size_t)y0 * t.width + x0) * 4;
+        for (size_t i = 0; i < n; i++) std::memcpy(first + 4 * i, &p, 4);
+        for (int y = y0 + 1; y < y1; y++) std::memcpy(t.colour + ((size_t)y * t.width + x0) * 4, first, n * 4);
+    }
+    if (z && t.depth) {
+        float* first = t.depth + (size_t)y0 * t.width + x0;
+        std::fill(first, first + n, *z);
+        for (int y = y0 + 1; y < y1; y++) std::memcpy(t.depth + (size_t)y * t.width + x0, first, n * sizeof(float));
     }
 }
 
