@@ -471,6 +471,16 @@ inline Plane make_plane(double f0, double f1, double f2, const double e[6], doub
     return Plane{(float)a, (float)b, (float)c};
 }
 
+// Whether b's colour is a's, channel by channel (as floats: NaN equals nothing).
+inline bool same_colour(const WinVert* a, const WinVert* b)
+{
+#if QV_X86
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(a->a), _mm_loadu_ps(b->a))) == 0xf;
+#else
+    return (a->a[0] == b->a[0]) & (a->a[1] == b->a[1]) & (a->a[2] == b->a[2]) & (a->a[3] == b->a[3]);
+#endif
+}
+
 inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
 {
     return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
@@ -509,9 +519,7 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
 
     uint32_t flags = 0;
     if (S.s->depth_test) flags |= F_DEPTH;
-    bool flat = true;
-    for (int k = 0; k < 4; k++)
-        for (int i = 1; i < n; i++) flat = flat && v0->a[k] == v[i]->a[k];
+    const bool flat = same_colour(v0, v1) & same_colour(v0, v2) & (n == 3 || same_colour(v0, v[3]));
     if (flat) flags |= F_FLAT;
     bool affine = v0->w == v1->w && v0->w == v2->w && (n == 3 || v0->w == v[3]->w);
     if (!flat && !affine) flags |= F_PERSP;
