@@ -1355,32 +1355,76 @@ bool cpu_raster_simd() { return use_simd(); }
 
 namespace {
 
-// Draws one set-up triangle into rows [y0, y1) of tg.
-void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx& c, Row& r)
+// The rows [ry0, ry1) and columns [cx0, cx1) of tg that t may touch, and
+// whether its rows are narrow enough to scan pixel by pixel; false when none.
+struct Rows {
+    int ry0, ry1, cx0, cx1;
+    bool narrow;
+};
+
+inline bool rows_of(const CpuTarget& tg, const Tri& t, int y0, int y1, Rows& w)
 {
-    int ry0 = std::max(y0, t.y0), ry1 = std::min(y1, t.y1);
-    if (ry0 >= ry1) return;
-    const int cx0 = std::max(t.x0, 0), cx1 = std::min(t.x1, tg.width);
-    if (cx0 >= cx1) return;
+    w.ry0 = std::max(y0, t.y0);
+    w.ry1 = std::min(y1, t.y1);
+    w.cx0 = std::max(t.x0, 0);
+    w.cx1 = std::min(t.x1, tg.width);
+    w.narrow = w.cx1 - w.cx0 <= 12;
+    return w.ry0 < w.ry1 && w.cx0 < w.cx1;
+}
+
+// The covered pixels [xl, xr) of row y.
+inline bool span_of(const Tri& t, const Rows& w, int y, int& xl, int& xr)
+{
+    xl = w.cx0;
+    xr = w.cx1;
+    return w.narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr);
+}
+
+// Draws one set-up triangle into rows [y0, y1) of tg, pixel by pixel.
+void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
+{
+    Rows w;
+    if (!rows_of(tg, t, y0, y1, w)) return;
     decode(t, tg, c);
-    // The row's clip: full eight-pixel stores stay within it.
-    const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
-    (void)rx0;
-    (void)rx1;
-    (void)simd;
-    const bool narrow = cx1 - cx0 <= 12;
-    for (int y = ry0; y < ry1; y++) {
-        int xl = cx0, xr = cx1;
-        if (!(narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr))) continue;
+    for (int y = w.ry0, xl, xr; y < w.ry1; y++) {
+        if (!span_of(t, w, y, xl, xr)) continue;
         row_values(c, y, r);
-#if QV_X86
-        if (simd && rx1 - rx0 >= 8) {
-            span_avx2(c, r, y, xl, xr, rx0, rx1);
-            continue;
-        }
-#endif
         span_plain(c, r, y, xl, xr);
     }
+}
+
+#if QV_X86
+// The same eight pixels at a time, where the row's clip holds eight (the spans
+// inline here, which they cannot into the function above).
+QV_AVX2 void draw_tri_avx2(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
+{
+    const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
+    if (rx1 - rx0 < 8) {
+        draw_tri(tg, t, y0, y1, c, r);
+        return;
+    }
+    Rows w;
+    if (!rows_of(tg, t, y0, y1, w)) return;
+    decode(t, tg, c);
+    for (int y = w.ry0, xl, xr; y < w.ry1; y++) {
+        if (!span_of(t, w, y, xl, xr)) continue;
+        row_values(c, y, r);
+        span_avx2(c, r, y, xl, xr, rx0, rx1);
+    }
+}
+#endif
+
+// Draws one triangle by the path simd chooses.
+inline void draw(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx& c, Row& r)
+{
+#if QV_X86
+    if (simd) {
+        draw_tri_avx2(tg, t, y0, y1, c, r);
+        return;
+    }
+#endif
+    (void)simd;
+    draw_tri(tg, t, y0, y1, c, r);
 }
 
 }   // namespace
@@ -1395,7 +1439,7 @@ void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
     const unsigned char* end = p + prims.data.size();
     Ctx c{};
     Row r{};
-    for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) draw_tri(tg, *reinterpret_cast<const Tri*>(p), y0, y1, simd, c, r);
+    for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) draw(tg, *reinterpret_cast<const Tri*>(p), y0, y1, simd, c, r);
 }
 
 void cpu_raster_band(const CpuTarget& tg, const CpuPrims& prims, int band)
@@ -1406,7 +1450,7 @@ void cpu_raster_band(const CpuTarget& tg, const CpuPrims& prims, int band)
     Ctx c{};
     Row r{};
     for (uint32_t at : prims.bins[(size_t)band])
-        draw_tri(tg, *reinterpret_cast<const Tri*>(prims.data.data() + at), y0, y1, simd, c, r);
+        draw(tg, *reinterpret_cast<const Tri*>(prims.data.data() + at), y0, y1, simd, c, r);
 }
 
 void cpu_clear(const CpuTarget& t, const int rect[4], const uint8_t* rgba, const float* z, int y0, int y1)
