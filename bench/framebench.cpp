@@ -20,6 +20,7 @@
 //   --headless   with --renderer cpu: no window; frames are drawn and not shown
 #include "demo/demo.h"
 #include "gl/renderer.h"
+#include "shell/memory.h"
 #include "shell/present.h"
 #include "shell/win32.h"
 
@@ -61,7 +62,7 @@ static void record_step(const char* name, double ms)
 
 int main(int argc, char** argv)
 {
-    demo_memory_settings();
+    memory_settings();
 
     int fps = 30;
     int from = 0, to = DEMO_LENGTH_MS;
@@ -168,8 +169,8 @@ int main(int argc, char** argv)
     // As the player does; its opening gives the warm-up 17 s, which this loop
     // would draw in half a second, so it waits for the warm-up instead.
     if (!cpu) {
-        demo_memory_warmup();
-        demo_memory_warmup_wait();
+        memory_warmup();
+        memory_warmup_wait();
     }
     if (from > 0) demo_seek(from);
     for (long k = 0;; k++) {

@@ -4,8 +4,7 @@
 #   setup.sh all            everything: the demo, the tests, the tools, the benchmark
 #   setup.sh play [video]   only the demo, and ffmpeg when a video capture is asked for
 #   setup.sh web            the demo and the web page in build-web/ (emscripten)
-#   setup.sh package        the Debian package quenvale_VERSION_amd64.deb, built in
-#                           build-package/ and copied here (./package.sh)
+#   setup.sh package        only the packages package.sh needs; it builds for itself
 # "all" builds the web page too, and the browser its tests drive (Chromium).
 set -euo pipefail
 mode=${1:-all}
@@ -42,6 +41,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+# package.sh configures and builds a tree of its own.
+[ "$mode" = package ] && exit 0
+
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build"
 type="${QUENVALE_BUILD_TYPE:-RelWithDebInfo}"
@@ -54,25 +56,6 @@ if [ "$mode" = all ]; then
   # lock file names.
   (cd "$root/tests/web" && npm ci --silent --no-audit --no-fund >/dev/null) ||
     echo "quenvale: the browser test bed did not install (npm); the browser tests will say so and skip" >&2
-elif [ "$mode" = package ]; then
-  # A tree of its own, configured as play's (the demo alone, no debug information:
-  # the same code the tests ran), whose install CPack packs for /usr, stripped.
-  start=$(date +%s)
-  pkg="$root/build-package"
-  if [ ! -f "$pkg/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$pkg" -DQUENVALE_ALL=OFF -DCMAKE_BUILD_TYPE="$type" \
-      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" >/dev/null
-  fi
-  cmake --build "$pkg" -j "$(nproc)"
-  rm -f "$pkg"/package/quenvale_*.deb
-  cpack --config "$pkg/CPackConfig.cmake" -B "$pkg/package" >/dev/null
-  deb=$(ls "$pkg"/package/quenvale_*.deb)
-  cp "$deb" "$root/"
-  deb="$root/$(basename "$deb")"
-  echo "quenvale: $(basename "$deb"): $(stat -c %s "$deb") bytes, built in $(($(date +%s) - start)) s" >&2
-  dpkg-deb -f "$deb" Depends Recommends >&2
-  echo "quenvale: lintian:" >&2
-  lintian "$deb" >&2 || true
 else
   # A build tree that exists keeps its configuration (a full one after ./test.sh);
   # a new one is configured for the demo alone, without debug information, which

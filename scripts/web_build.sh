@@ -11,14 +11,26 @@ mkdir -p "$out"
 # may not be Debian's: point it at Debian's node modules.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
+# The page's track is the native program's render of data/music.xm (the sound
+# module's, at the capture's rate). Whenever the module or the program is newer
+# than the track it is rendered again, and encoded again only when the render
+# differs from the one the track was made from.
 music="$out/music.ogg"
-if [ ! -s "$music" ] || [ "$root/data/music.xm" -nt "$music" ] || [ "$root/src/shell/capture.cpp" -nt "$music" ]; then
-  echo "quenvale: rendering the music for the page" >&2
+rendered="$out/.music.wav.sha256"   # the render the track was encoded from
+if [ ! -s "$music" ] || [ ! -s "$rendered" ] || [ "$root/data/music.xm" -nt "$music" ] ||
+  [ "$root/build/quenvale" -nt "$music" ]; then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
-  (cd "$root/data" && "$root/build/quenvale" --join "$scratch/")
-  ffmpeg -v error -y -i "$scratch/music.wav" -c:a libopus -b:a 128k "$music.partial.ogg"
-  mv "$music.partial.ogg" "$music"
+  "$root/build/quenvale" --music "$root/data/music.xm" --join "$scratch/"
+  sum=$(sha256sum <"$scratch/music.wav" | cut -d' ' -f1)
+  if [ -s "$music" ] && [ "$(cat "$rendered" 2>/dev/null)" = "$sum" ]; then
+    touch "$music"
+  else
+    echo "quenvale: encoding the music for the page" >&2
+    ffmpeg -v error -y -i "$scratch/music.wav" -c:a libopus -b:a 128k "$music.partial.ogg"
+    mv "$music.partial.ogg" "$music"
+    echo "$sum" >"$rendered"
+  fi
 fi
 
 if [ ! -f "$out/CMakeCache.txt" ]; then

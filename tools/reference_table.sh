@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the reference-frame test and prints each scene's worst visual-sameness
-# measure against its stored pictures as a table (the numbers the README quotes).
+# measure against its stored pictures as a table (the numbers tests/README.md quotes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 run=()

@@ -343,10 +343,10 @@ function onKey(event) {
   const now = Math.floor(clock.now());
   switch (event.key) {
     case ' ': clock.setPaused(!clock.paused); drawn = false; break;
-    case 'ArrowLeft': seek(now - 1000); break;
-    case 'ArrowRight': seek(now + 1000); break;
-    case 'ArrowDown': seek(now - 10000); break;
-    case 'ArrowUp': seek(now + 10000); break;
+    case 'ArrowLeft': seek(now - Module._quenvale_seek_step()); break;
+    case 'ArrowRight': seek(now + Module._quenvale_seek_step()); break;
+    case 'ArrowDown': seek(now - Module._quenvale_seek_jump()); break;
+    case 'ArrowUp': seek(now + Module._quenvale_seek_jump()); break;
     case 'PageUp': seek(Module._quenvale_scene_before(now)); break;
     case 'PageDown': seek(Module._quenvale_scene_after(now)); break;
     case 'Home': seek(0); break;

@@ -70,6 +70,9 @@ void demo_seek_along(long k, const std::function<int(long)>& time_of);
 // Works out the next stretch's start state ahead of need; false once all are known.
 // Changes the carried state: seek before drawing again.
 bool demo_prepare_seek();
+// The player's seek keys, here and on the web page: Left/Right and Down/Up.
+const int SEEK_STEP_MS = 1000;
+const int SEEK_JUMP_MS = 10000;
 int frame_time_60(int k);       // time of frame k of a 60 fps run from 0, in whole ms
 int frame_time_before(int ms);  // the 60 fps frame times just before and just after ms
 int frame_time_after(int ms);
@@ -83,13 +86,3 @@ void demo_rewind();
 // captions again and brings the OpenGL state the scenes leave to what a run has
 // just before a frame at ms. The carried state outside OpenGL stays as it is.
 void demo_context_remade(int ms);
-
-// The allocator settings every program that draws frames starts with.
-void demo_memory_settings();
-const int WARMUP_MIB = 128;   // heap the real-time player has touched ahead of need, MiB
-// Call once after start-up: touches WARMUP_MIB of heap on another thread and hands it
-// back, so frames later in the run find their memory mapped. For real-time runs only.
-void demo_memory_warmup();
-// Blocks until that warm-up has touched and handed back all its heap, as it has
-// long before the opening's 17 s are over in a real-time run.
-void demo_memory_warmup_wait();

@@ -55,6 +55,7 @@
 #endif
 #if defined(__wasm_simd128__)
 #define QV_WASM_SIMD 1
+#include <wasm_simd128.h>
 #else
 #define QV_WASM_SIMD 0
 #endif
@@ -476,6 +477,16 @@ inline Plane make_plane(double f0, double f1, double f2, const double e[6], doub
     return Plane{(float)a, (float)b, (float)c};
 }
 
+// Whether b's colour is a's, channel by channel (as floats: NaN equals nothing).
+inline bool same_colour(const WinVert* a, const WinVert* b)
+{
+#if QV_X86
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(a->a), _mm_loadu_ps(b->a))) == 0xf;
+#else
+    return (a->a[0] == b->a[0]) & (a->a[1] == b->a[1]) & (a->a[2] == b->a[2]) & (a->a[3] == b->a[3]);
+#endif
+}
+
 inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
 {
     return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
@@ -514,9 +525,7 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
 
     uint32_t flags = 0;
     if (S.s->depth_test) flags |= F_DEPTH;
-    bool flat = true;
-    for (int k = 0; k < 4; k++)
-        for (int i = 1; i < n; i++) flat = flat && v0->a[k] == v[i]->a[k];
+    const bool flat = same_colour(v0, v1) & same_colour(v0, v2) & (n == 3 || same_colour(v0, v[3]));
     if (flat) flags |= F_FLAT;
     bool affine = v0->w == v1->w && v0->w == v2->w && (n == 3 || v0->w == v[3]->w);
     if (!flat && !affine) flags |= F_PERSP;
@@ -1334,10 +1343,6 @@ bool detect_avx2() { return __builtin_cpu_supports("avx2"); }
 
 #endif   // QV_X86
 
-#if QV_WASM_SIMD
-#include "cpu_raster_wasm.inc"
-#endif
-
 bool use_simd()
 {
 #if QV_X86
@@ -1358,38 +1363,85 @@ bool cpu_raster_simd() { return use_simd(); }
 
 namespace {
 
-// Draws one set-up triangle into rows [y0, y1) of tg.
-void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx& c, Row& r)
+// The rows [ry0, ry1) and columns [cx0, cx1) of tg that t may touch, and
+// whether its rows are narrow enough to scan pixel by pixel; false when none.
+struct Rows {
+    int ry0, ry1, cx0, cx1;
+    bool narrow;
+};
+
+inline bool rows_of(const CpuTarget& tg, const Tri& t, int y0, int y1, Rows& w)
 {
-    int ry0 = std::max(y0, t.y0), ry1 = std::min(y1, t.y1);
-    if (ry0 >= ry1) return;
-    const int cx0 = std::max(t.x0, 0), cx1 = std::min(t.x1, tg.width);
-    if (cx0 >= cx1) return;
+    w.ry0 = std::max(y0, t.y0);
+    w.ry1 = std::min(y1, t.y1);
+    w.cx0 = std::max(t.x0, 0);
+    w.cx1 = std::min(t.x1, tg.width);
+    w.narrow = w.cx1 - w.cx0 <= 12;
+    return w.ry0 < w.ry1 && w.cx0 < w.cx1;
+}
+
+// The covered pixels [xl, xr) of row y.
+inline bool span_of(const Tri& t, const Rows& w, int y, int& xl, int& xr)
+{
+    xl = w.cx0;
+    xr = w.cx1;
+    return w.narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr);
+}
+
+// Draws one set-up triangle into rows [y0, y1) of tg, pixel by pixel.
+void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
+{
+    Rows w;
+    if (!rows_of(tg, t, y0, y1, w)) return;
     decode(t, tg, c);
-    // The row's clip: full eight-pixel stores stay within it.
+    for (int y = w.ry0, xl, xr; y < w.ry1; y++) {
+        if (!span_of(t, w, y, xl, xr)) continue;
+        row_values(c, y, r);
+        span_plain(c, r, y, xl, xr);
+    }
+}
+
+#if QV_X86
+// The same eight pixels at a time, where the row's clip holds eight (the spans
+// inline here, which they cannot into the function above).
+QV_AVX2 void draw_tri_avx2(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
+{
     const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
-    (void)rx0;
-    (void)rx1;
-    (void)simd;
-    const bool narrow = cx1 - cx0 <= 12;
+    if (rx1 - rx0 < 8) {
+        draw_tri(tg, t, y0, y1, c, r);
+        return;
+    }
+    Rows w;
+    if (!rows_of(tg, t, y0, y1, w)) return;
+    decode(t, tg, c);
+    for (int y = w.ry0, xl, xr; y < w.ry1; y++) {
+        if (!span_of(t, w, y, xl, xr)) continue;
+        row_values(c, y, r);
+        span_avx2(c, r, y, xl, xr, rx0, rx1);
+    }
+}
+#endif
+
 #if QV_WASM_SIMD
+#include "cpu_raster_wasm.inc"
+#endif
+
+// Draws one triangle by the path simd chooses.
+inline void draw(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx& c, Row& r)
+{
+#if QV_X86
     if (simd) {
-        rows_simd128(t, c, r, ry0, ry1, cx0, cx1, rx0, rx1, narrow);
+        draw_tri_avx2(tg, t, y0, y1, c, r);
+        return;
+    }
+#elif QV_WASM_SIMD
+    if (simd) {
+        draw_tri_simd128(tg, t, y0, y1, c, r);
         return;
     }
 #endif
-    for (int y = ry0; y < ry1; y++) {
-        int xl = cx0, xr = cx1;
-        if (!(narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr))) continue;
-        row_values(c, y, r);
-#if QV_X86
-        if (simd && rx1 - rx0 >= 8) {
-            span_avx2(c, r, y, xl, xr, rx0, rx1);
-            continue;
-        }
-#endif
-        span_plain(c, r, y, xl, xr);
-    }
+    (void)simd;
+    draw_tri(tg, t, y0, y1, c, r);
 }
 
 }   // namespace
@@ -1404,7 +1456,7 @@ void cpu_raster(const CpuTarget& tg, const CpuPrims& prims, int y0, int y1)
     const unsigned char* end = p + prims.data.size();
     Ctx c{};
     Row r{};
-    for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) draw_tri(tg, *reinterpret_cast<const Tri*>(p), y0, y1, simd, c, r);
+    for (; p < end; p += reinterpret_cast<const Tri*>(p)->bytes) draw(tg, *reinterpret_cast<const Tri*>(p), y0, y1, simd, c, r);
 }
 
 void cpu_raster_band(const CpuTarget& tg, const CpuPrims& prims, int band)
@@ -1415,7 +1467,7 @@ void cpu_raster_band(const CpuTarget& tg, const CpuPrims& prims, int band)
     Ctx c{};
     Row r{};
     for (uint32_t at : prims.bins[(size_t)band])
-        draw_tri(tg, *reinterpret_cast<const Tri*>(prims.data.data() + at), y0, y1, simd, c, r);
+        draw(tg, *reinterpret_cast<const Tri*>(prims.data.data() + at), y0, y1, simd, c, r);
 }
 
 void cpu_clear(const CpuTarget& t, const int rect[4], const uint8_t* rgba, const float* z, int y0, int y1)
@@ -1429,12 +1481,17 @@ void cpu_clear(const CpuTarget& t, const int rect[4], const uint8_t* rgba, const
         std::memcpy(&p, rgba, 4);
         if (!t.alpha) p |= 0xff000000u;
     }
-    for (int y = y0; y < y1; y++) {
-        if (rgba && t.colour) {
-            uint8_t* row = t.colour + (size_t)y * t.width * 4;
-            for (int x = x0; x < x1; x++) std::memcpy(row + 4 * x, &p, 4);
-        }
-        if (z && t.depth) std::fill(t.depth + (size_t)y * t.width + x0, t.depth + (size_t)y * t.width + x1, *z);
+    // The first row pixel by pixel, the others copied from it.
+    const size_t n = (size_t)(x1 - x0);
+    if (rgba && t.colour) {
+        uint8_t* first = t.colour + ((size_t)y0 * t.width + x0) * 4;
+        for (size_t i = 0; i < n; i++) std::memcpy(first + 4 * i, &p, 4);
+        for (int y = y0 + 1; y < y1; y++) std::memcpy(t.colour + ((size_t)y * t.width + x0) * 4, first, n * 4);
+    }
+    if (z && t.depth) {
+        float* first = t.depth + (size_t)y0 * t.width + x0;
+        std::fill(first, first + n, *z);
+        for (int y = y0 + 1; y < y1; y++) std::memcpy(t.depth + (size_t)y * t.width + x0, first, n * sizeof(float));
     }
 }
 

@@ -1,7 +1,7 @@
 // texture.cpp: the Texture class, the shared sprite and face textures, 4-bit unpacking.
 #include "render/texture.h"
 
-#include "render/helper_threads.h"
+#include "platform.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -5,7 +5,7 @@
 
 #include "math/matikka.h"
 #include "math/stuff.h"
-#include "render/helper_threads.h"
+#include "platform.h"
 #include "render/primitives.h"
 #include "render/view.h"
 

@@ -109,21 +109,21 @@ void meduusa_init()
     }
 
     for (int j = 0; j < MERIDIANS; j++) {
-        meridianturn[j].makeRotation(0, (float)((double)PI2 * j / 30.0), 0);
-        meridianbreath[j] = 8.0 * (double)PI * j / 30.0;
+        meridianturn[j].makeRotation(0, (float)((double)PI2 * j / MERIDIANS), 0);
+        meridianbreath[j] = 8.0 * (double)PI * j / MERIDIANS;
     }
     for (int i = 0; i < RINGS; i++) {
-        ringu[i] = (float)(i / 70.0);
+        ringu[i] = (float)(i / (double)RINGS);
         ringangle[i] = (float)((double)PI * ringu[i]);
-        ringbreath[i] = (float)(4.0 * (double)PI * i / 70.0);
+        ringbreath[i] = (float)(4.0 * (double)PI * i / RINGS);
     }
     for (int k = 0; k < TENTACLES; k++) {
-        float f = (float)(k / 11.0);
+        float f = (float)(k / (double)TENTACLES);
         tentacleroot[k] = Vector((float)(0.1 + 0.05 * (double)(float)std::sin(57.0 * f)), 0, 0);
         tentacleturn[k].makeRotation(0, (float)((double)PI2 * f), 0);
     }
     for (int m = 0; m < TENTACLE_POINTS; m++)
-        tentaclealpha[m] = (float)std::sin((double)PI * m / 30.0);
+        tentaclealpha[m] = (float)std::sin((double)PI * m / TENTACLE_POINTS);
 
     int q = 0;
     for (int level = 0; level < LEVELS; level++) {
@@ -181,7 +181,7 @@ void buildmeduusa(float a)
     for (int k = 0; k < TENTACLES; k++) {
         Vector p = tentacleroot[k];
         for (int m = 0; m < TENTACLE_POINTS; m++) {
-            float g = (float)(m / 30.0);
+            float g = (float)(m / (double)TENTACLE_POINTS);
             lonkerot[k][m] = p * tentacleturn[k];
             double x = std::sin(1.3 * 15 * a + 12.0 * g) + 0.7 * std::cos(8.0 * g + 1.3 * 4 * a);
             float z = (float)(std::cos(15.3 * g + 1.3 * 17 * a) + 0.5 * std::sin(3.5 * g + 1.3 * 5.2 * a));

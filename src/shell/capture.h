@@ -28,13 +28,14 @@ bool capture_check(CaptureSettings& s, std::string& error);
 // Removes again the folders capture_check made, those still empty: for a capture
 // that fails before it draws (no window, say).
 void capture_unmake_folders(const CaptureSettings& s);
+// Whether the capture goes to a FOLDER/ of PNG frames rather than a video.
+bool capture_to_folder(const CaptureSettings& s);
+// The file of frame k of a capture to a folder.
+std::string capture_frame_name(const CaptureSettings& s, long k);
 // Time of frame k and the first audio sample of frame k.
 int capture_frame_time(const CaptureSettings& s, long k);
 long capture_frame_sample(const CaptureSettings& s, long k);
 long capture_frame_count(const CaptureSettings& s);
-// Renders the music (sound.h: --music, music.xm or the built-in module) from start_ms: `frames` stereo
-// samples at 48 kHz, or silence when `silent`; false (and one line on stderr) if the module cannot be read.
-bool capture_render_music(int start_ms, long frames, short* out, bool silent);
 // Frames [first, end) of chunk k (1-based) of n: the range's frame grid cut evenly.
 long capture_chunk_first(const CaptureSettings& s, int k, int n);
 // One chapter per scene of the timeline that starts inside the range (the scene
@@ -45,7 +46,7 @@ std::string capture_chapters(const CaptureSettings& s);
 // or one chunk into a part file (frames only); returns the exit status (0, 1, or
 // 128 + the stop signal). A failed capture leaves nothing it made behind.
 int capture_run(const CaptureSettings& s);
-// The capture by `jobs` worker processes, each rendering one chunk as `worker`
+// The capture by `jobs` worker processes (capture_parallel.cpp), each rendering one chunk as `worker`
 // (this program, unless $QUENVALE_CAPTURE_WORKER names a stand-in) does with
 // --chunk; then the join. Needs no window. `worker_args` are the options every
 // worker takes (the size). Returns the exit status.

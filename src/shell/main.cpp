@@ -7,6 +7,7 @@
 #include "shell/capture.h"
 #include "shell/options.h"
 #include "shell/output_file.h"
+#include "shell/memory.h"
 #include "shell/player.h"
 #include "shell/present.h"
 #include "shell/screenshot.h"
@@ -34,7 +35,7 @@ static bool display_present()
 
 int SDL_main(int argc, char** argv)
 {
-    demo_memory_settings();
+    memory_settings();
 
     Options opt;
     std::string error;
@@ -43,7 +44,7 @@ int SDL_main(int argc, char** argv)
         return 2;
     }
     if (opt.help) {
-        std::fputs(options_help(), stdout);
+        std::fputs(options_help().c_str(), stdout);
         return 0;
     }
     if (opt.version) {
@@ -166,10 +167,11 @@ int SDL_main(int argc, char** argv)
 
     // The warm-up covers the fresh pages of the system renderer's frames; ours
     // reuses its buffers from the first frame.
-    if (!gl::using_cpu()) demo_memory_warmup();
+    if (!gl::using_cpu()) memory_warmup();
     if (opt.start > 0) demo_seek(opt.start);
     play(opt, sound);
 
+    memory_warmup_stop();
     demo_shutdown();
     if (musicflag == 1) sound.release();
     return demo_stop_signal() ? 128 + demo_stop_signal() : 0;

@@ -37,7 +37,10 @@ const int MIN_HEIGHT = 120;
 // The largest side: SDL 1.2 keeps a row's length in bytes in 16 bits. The OpenGL
 // driver's own limit is checked once the window is open.
 const int MAX_SIDE = 16383;
+const int MAX_CHUNKS = 100000;   // the largest N of --chunk K/N
 
 // Fills opt from argv; on a bad option returns false with a one-line reason.
 bool parse_options(int argc, char** argv, Options& opt, std::string& error);
-const char* options_help();
+// The usage text --help prints, and the manual page is made from: the options
+// listed from the same table parse_options reads.
+std::string options_help();

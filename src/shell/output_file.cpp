@@ -1,4 +1,5 @@
-// output_file.cpp: temporary names beside the final ones, and the checks made before drawing.
+// output_file.cpp: temporary names beside the final ones, the checks made before
+// drawing, and the folders an output needs.
 #include "shell/output_file.h"
 
 #include <cerrno>
@@ -84,4 +85,35 @@ bool output_check(const std::string& path, const std::string& longest, std::stri
         unlink(name.c_str());
     }
     return true;
+}
+
+void remove_files(const std::vector<std::string>& files)
+{
+    for (const std::string& f : files)
+        if (!f.empty()) std::remove(f.c_str());
+}
+
+bool make_folders(const std::string& dir, std::vector<std::string>& made, std::string& error)
+{
+    size_t end = 0;
+    bool ok = true;
+    while (ok && end != std::string::npos) {
+        end = dir.find('/', end + 1);
+        std::string part = dir.substr(0, end);
+        if (mkdir(part.c_str(), 0777) == 0)
+            made.push_back(part);
+        else if (errno != EEXIST)
+            ok = false;
+    }
+    struct stat st;
+    if (ok && (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        errno = ENOTDIR;
+        ok = false;
+    }
+    if (!ok) {
+        error = dir + ": cannot make this folder (" + std::strerror(errno) + ")";
+        for (auto f = made.rbegin(); f != made.rend(); ++f) rmdir(f->c_str());
+        made.clear();
+    }
+    return ok;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The folder a file path lives in ("." for a bare name).
 std::string folder_of(const std::string& path);
@@ -19,3 +20,9 @@ bool output_commit(const std::string& temp, const std::string& path, std::string
 // longest temporary name the run will use beside it (found by making and removing
 // it). False with a one-line reason naming `path`.
 bool output_check(const std::string& path, const std::string& longest, std::string& error);
+// Removes the files named; empty names are skipped.
+void remove_files(const std::vector<std::string>& files);
+// Makes the folder `dir` and whichever of its parents are missing, noting them in
+// `made`, outermost first. When one cannot be made, removes those it made and
+// gives the reason.
+bool make_folders(const std::string& dir, std::vector<std::string>& made, std::string& error);

@@ -75,6 +75,13 @@ private:
     {
         if (event.type == SDL_QUIT) quit_ = true;
         if (event.type != SDL_KEYDOWN) return;
+        // The arrows move the clock back or on: Left/Right by a step, Down/Up by a jump.
+        static const struct {
+            SDLKey key;
+            int ms;
+        } steps[] = {{SDLK_LEFT, -SEEK_STEP_MS}, {SDLK_RIGHT, SEEK_STEP_MS}, {SDLK_DOWN, -SEEK_JUMP_MS}, {SDLK_UP, SEEK_JUMP_MS}};
+        for (const auto& step : steps)
+            if (event.key.keysym.sym == step.key) seek_to(clock_ + step.ms);
         switch (event.key.keysym.sym) {
         case SDLK_ESCAPE:
             quit_ = true;
@@ -84,18 +91,6 @@ private:
             break;
         case SDLK_SPACE:
             set_paused(!paused_);
-            break;
-        case SDLK_LEFT:
-            seek_to(clock_ - 1000);
-            break;
-        case SDLK_RIGHT:
-            seek_to(clock_ + 1000);
-            break;
-        case SDLK_DOWN:
-            seek_to(clock_ - 10000);
-            break;
-        case SDLK_UP:
-            seek_to(clock_ + 10000);
             break;
         case SDLK_PAGEUP:
             seek_to(scene_start_before(clock_));

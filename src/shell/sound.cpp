@@ -2,6 +2,7 @@
 #include "shell/sound.h"
 
 #include "shell/build_info.h"
+#include "shell/output_file.h"
 
 #include <SDL.h>
 #include <libopenmpt/libopenmpt.h>
@@ -159,7 +160,9 @@ std::string music_name()
     return music_file_there() ? MUSIC_FILE : "the built-in music";
 }
 
-openmpt_module* music_load(std::string& why)
+// Loads the module music_name() says for playing once: null with the reason in
+// `why` if the file is missing, unusable or not a sound module.
+static openmpt_module* music_load(std::string& why)
 {
     std::vector<unsigned char> file;
     const unsigned char* data;
@@ -183,7 +186,8 @@ openmpt_module* music_load(std::string& why)
     return mod;
 }
 
-void music_seek(openmpt_module* mod, int start_ms, int rate)
+// Places the module exactly start_ms in, as heard at `rate` frames per second.
+static void music_seek(openmpt_module* mod, int start_ms, int rate)
 {
     // The player seeks to the start of a row, the next one after the time
     // asked for: seek back until the row starts before start_ms, then render
@@ -200,6 +204,70 @@ void music_seek(openmpt_module* mod, int start_ms, int rate)
         if (!n) break;
         skip -= (long)n;
     }
+}
+
+bool music_check(std::string& why)
+{
+    openmpt_module* mod = music_load(why);
+    if (!mod) return false;
+    openmpt_module_destroy(mod);
+    return true;
+}
+
+bool music_render(int start_ms, int rate, long frames, short* out, std::string& why)
+{
+    std::memset(out, 0, sizeof(short) * 2 * (size_t)frames);
+    openmpt_module* mod = music_load(why);
+    if (!mod) return false;
+    openmpt_module_ctl_set_integer(mod, "dither", 0);   // the default dither is random: captures would differ
+    music_seek(mod, start_ms, rate);
+    long done = 0;
+    while (done < frames) {
+        size_t chunk = (size_t)std::min(frames - done, 4096L);
+        size_t got = openmpt_module_read_interleaved_stereo(mod, rate, chunk, out + 2 * done);
+        if (got == 0) break;   // the module ended: the rest stays silent
+        done += (long)got;
+    }
+    openmpt_module_destroy(mod);
+    return true;
+}
+
+bool write_wav(const std::string& path, const short* samples, long frames, int rate, std::string& error)
+{
+    std::string temp = output_temp(path);
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    auto u32 = [&](unsigned v) { unsigned char b[4] = {(unsigned char)v, (unsigned char)(v >> 8), (unsigned char)(v >> 16), (unsigned char)(v >> 24)}; std::fwrite(b, 1, 4, f); };
+    auto u16 = [&](unsigned v) { unsigned char b[2] = {(unsigned char)v, (unsigned char)(v >> 8)}; std::fwrite(b, 1, 2, f); };
+    unsigned data_bytes = (unsigned)(frames * 4);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + data_bytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);                   // PCM
+    u16(2);                   // stereo
+    u32((unsigned)rate);
+    u32((unsigned)rate * 4);  // bytes per second
+    u16(4);                   // bytes per sample frame
+    u16(16);                  // bits
+    std::fwrite("data", 1, 4, f);
+    u32(data_bytes);
+    std::fwrite(samples, 4, (size_t)frames, f);   // little-endian host
+    bool ok = !std::ferror(f);
+    int why = errno;
+    if (std::fclose(f) != 0) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) {
+        error = std::strerror(why);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return output_commit(temp, path, error);
 }
 
 bool Sound::init()

@@ -27,18 +27,20 @@ const long long MUSIC_MAX_BYTES = 64LL << 20;      // larger files are refused u
 const int MUSIC_RATE = 44100;                      // output frames per second, stereo s16
 const int MUSIC_BUFFER_FRAMES = 1024;              // device buffer: about 23 ms at 44.1 kHz
 
-struct openmpt_module;
-
 // Names the module file to play instead of music.xm or the built-in one; "" for those.
 void music_choose(const std::string& file);
-// The module music_load reads, as its messages name it: the --music file,
+// The module the music comes from, as messages name it: the --music file,
 // "music.xm", or "the built-in music".
 std::string music_name();
-// Loads the module music_name() says for playing once: null with the reason in
-// `why` if the file is missing, unusable or not a sound module.
-openmpt_module* music_load(std::string& why);
-// Places the module exactly start_ms in, as heard at `rate` frames per second.
-void music_seek(openmpt_module* mod, int start_ms, int rate);
+// Whether that module can be loaded; false with the reason in `why`.
+bool music_check(std::string& why);
+// The module rendered from start_ms, as a capture hears it: `frames` stereo
+// samples at `rate`, the same on every run (no dither); silence after its end.
+// False with the reason in `why` when the module cannot be loaded.
+bool music_render(int start_ms, int rate, long frames, short* out, std::string& why);
+// Writes 16-bit stereo samples at `rate` as a WAV file, under a temporary name
+// renamed when complete; false with the system's reason.
+bool write_wav(const std::string& path, const short* samples, long frames, int rate, std::string& error);
 
 // Walks the XM headers of a whole file in memory: empty when every pattern,
 // instrument and sample it declares lies inside the file, else why not.

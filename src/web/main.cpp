@@ -150,6 +150,8 @@ EMSCRIPTEN_KEEPALIVE int quenvale_frame_after(int ms) { return frame_time_after(
 EMSCRIPTEN_KEEPALIVE int quenvale_scene_before(int ms) { return scene_start_before(ms); }
 EMSCRIPTEN_KEEPALIVE int quenvale_scene_after(int ms) { return scene_start_after(ms); }
 EMSCRIPTEN_KEEPALIVE int quenvale_last_ms() { return DEMO_LAST_MS; }
+EMSCRIPTEN_KEEPALIVE int quenvale_seek_step() { return SEEK_STEP_MS; }
+EMSCRIPTEN_KEEPALIVE int quenvale_seek_jump() { return SEEK_JUMP_MS; }
 
 // The scenes the frame at ms draws with their progress, one "name t" per line,
 // for the overlay.

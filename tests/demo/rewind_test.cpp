@@ -1,7 +1,7 @@
 // Starting a run again (--loop) and making the OpenGL context anew (a new window)
 // give the frames a run from start-up gives.
 #include "demo/demo.h"
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "scenes/life.h"
 
 #include <GL/gl.h>

@@ -1,7 +1,7 @@
 // Seeking from anywhere to anywhere: what the seek puts back is what a run from
 // the start at 60 frames per second has, whatever was drawn before it.
 #include "demo/demo.h"
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "support/picture.h"
 #include "support/sameness.h"
 

@@ -2,7 +2,7 @@
 // the uploads on a second thread, still draw from the one random sequence in
 // timeline order.
 #include "demo/demo.h"
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "render/texture.h"
 #include "scenes/amino.h"

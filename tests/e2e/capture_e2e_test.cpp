@@ -25,7 +25,7 @@ static std::string make_temp_dir()
     return std::string(mkdtemp(tmpl)) + "/";
 }
 
-// A working folder holding the shipped module, as play.sh runs the demo.
+// A working folder holding the shipped module as its music.xm.
 static std::string dir_with_music()
 {
     std::string d = make_temp_dir();

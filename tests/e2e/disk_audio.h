@@ -2,7 +2,7 @@
 // for a sound card, and what it played compared with libopenmpt's own render.
 #pragma once
 
-#include "e2e/music_render.h"
+#include "support/music_render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The whole run as a user starts it: from data/ with music.xm, under the display
 // server, with SDL's disk audio driver writing the sound in real time.
 #include "e2e/disk_audio.h"
-#include "e2e/music_render.h"
+#include "support/music_render.h"
 #include "support/process.h"
 #include "support/trace.h"
 

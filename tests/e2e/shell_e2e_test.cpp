@@ -86,9 +86,9 @@ struct Ending {
     long long sent = 0;   // CLOCK_MONOTONIC ns just before the request to end was sent
 };
 
-// Starts the player as play.sh does (from data/, with the music on SDL's disk
-// driver) 5 s in, where the opening shows its captions, waits for its window and
-// for a picture, then ends it with how(window, pid).
+// Starts the player as play.sh does (--music data/music.xm), with the music on
+// SDL's disk driver, 5 s in, where the opening shows its captions; waits for its
+// window and for a picture, then ends it with how(window, pid).
 template <class How>
 static Ending play_and_end(How how)
 {
@@ -97,7 +97,7 @@ static Ending play_and_end(How how)
     env.push_back("SDL_AUDIODRIVER=disk");
     env.push_back("SDL_DISKAUDIOFILE=" + dir.file("audio.raw"));
     env.push_back("SDL_DISKAUDIODELAY=23");
-    Child c = start_program({EXE, "--start", "5000"}, env, std::string(QUENVALE_SOURCE_DIR) + "/data");
+    Child c = start_program({EXE, "--music", std::string(QUENVALE_SOURCE_DIR) + "/data/music.xm", "--start", "5000"}, env);
     Ending e;
     unsigned long w = find_window("Quenvale", c.pid, 20);
     EXPECT_NE(w, 0ul) << "no window titled Quenvale";

@@ -5,7 +5,7 @@
 
 TEST(Random, SixDrawsFromTheInitialSeed)
 {
-    setSeed(93186752);
+    setSeed(SEED_AT_LOAD);
     const unsigned int seeds[6] = {419357728u, 2969443376u, 4238472008u, 3531065964u, 557876194u, 1810223155u};
     const float values[6] = {0.09763933f, 0.6913774f, 0.98684615f, 0.82214034f, 0.12989068f, 0.42147541f};
     for (int i = 0; i < 6; i++) {

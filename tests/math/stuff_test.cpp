@@ -55,7 +55,7 @@ TEST(TimingCurves, SyncIsAnAbsoluteRamp)
     EXPECT_EQ(s.getVal(15), 0.5f);
 }
 
-TEST(Timeline, IntervalHelpers)
+TEST(TimingIntervals, IntervalHelpers)
 {
     const int iv[2] = {40000, 63000};
     EXPECT_FALSE(testaaPos(39999, iv));

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # package_test.sh BUILD VERSION: the Debian package made by CPack from the build
 # in BUILD. Checks its name, control fields and files and that lintian finds no
-# error; then, as root, installs it with apt-get, runs it, removes it and checks
-# that none of its files is left. Without root the second half is skipped with one
-# line (status 77). The package is removed again whatever step fails.
+# error; then, when asked (QUENVALE_SYSTEM_TESTS=1) and as root, installs it with
+# apt-get, runs it, removes it and checks that none of its files is left: that
+# half changes the machine it runs on. Not asked or not root, the second half is
+# skipped with one line (status 77). The package is removed again whatever step
+# fails.
 set -euo pipefail
 build=$1
 version=$2
@@ -52,6 +54,10 @@ echo "lintian:"
 sed 's/^/  /' "$scratch/lintian.txt"
 ! grep -q '^E: ' "$scratch/lintian.txt" || fail "lintian reports errors"
 
+if [ "${QUENVALE_SYSTEM_TESTS:-}" != 1 ]; then
+  echo "package test: the package is not installed, run and removed on this machine unless asked (QUENVALE_SYSTEM_TESTS=1)"
+  exit 77
+fi
 if [ "$(id -u)" -ne 0 ]; then
   echo "package test: not root, so the package is not installed, run and removed"
   exit 77

@@ -2,7 +2,7 @@
 // made with, and rendering a frame with the real executable to compare with them.
 #pragma once
 
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "support/picture.h"
 #include "support/process.h"
 

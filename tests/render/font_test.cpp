@@ -1,5 +1,5 @@
 // font_test.cpp: caption records, lookup by key, upload, and drawing read back from the window.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "render/captions.h"
 #include "render/content_check.h"
 #include "render/font.h"
@@ -37,7 +37,7 @@ const unsigned char* at(const std::vector<unsigned char>& rgb, int x, int y)
 
 }  // namespace
 
-TEST(FontTest, KeysSelectTheirCaptionAndNothingElse)
+TEST(Font, KeysSelectTheirCaptionAndNothingElse)
 {
     for (int i = 0; i < CAPTION_COUNT; i++) {
         EXPECT_EQ(fonttext(caption_texts[i].key), i) << caption_texts[i].key;
@@ -58,7 +58,7 @@ TEST(FontTest, KeysSelectTheirCaptionAndNothingElse)
     for (const Case& c : cases) EXPECT_EQ(fonttext(c.key.c_str()), c.index) << '"' << c.key << '"';
 }
 
-TEST(FontTest, RecordsHoldGreyPicturesInTheirRoles)
+TEST(Font, RecordsHoldGreyPicturesInTheirRoles)
 {
     for (int i = 0; i < CAPTION_COUNT; i++) {
         const unsigned char* r = caption_pictures[i];
@@ -82,7 +82,7 @@ TEST(FontTest, RecordsHoldGreyPicturesInTheirRoles)
     }
 }
 
-TEST(FontTest, InitFillsEveryEntryButTheLast)
+TEST(Font, InitFillsEveryEntryButTheLast)
 {
     fresh_frame(1);
     EXPECT_EQ(font_inc, CAPTION_COUNT);
@@ -100,7 +100,7 @@ TEST(FontTest, InitFillsEveryEntryButTheLast)
 }
 
 // The greeting's field is black: on white its rectangle shows as a dark box.
-TEST(FontTest, WritePlacesTheLowerLeftCornerByScreenFractions)
+TEST(Font, WritePlacesTheLowerLeftCornerByScreenFractions)
 {
     struct Case {
         float x, y;
@@ -125,7 +125,7 @@ TEST(FontTest, WritePlacesTheLowerLeftCornerByScreenFractions)
     }
 }
 
-TEST(FontTest, WriteCrossFadesFromBackgroundToPicture)
+TEST(Font, WriteCrossFadesFromBackgroundToPicture)
 {
     struct Case {
         float fade;
@@ -151,7 +151,7 @@ TEST(FontTest, WriteCrossFadesFromBackgroundToPicture)
     EXPECT_EQ(at(rgb, 322, 242)[1], 254);
 }
 
-TEST(FontTest, UnknownKeyDrawsNothing)
+TEST(Font, UnknownKeyDrawsNothing)
 {
     fresh_frame(1);
     glColor4f(1, 1, 1, 1);
@@ -164,7 +164,7 @@ TEST(FontTest, UnknownKeyDrawsNothing)
     EXPECT_EQ(bound, 0);
 }
 
-TEST(FontTest, WriteLeavesItsStateBehind)
+TEST(Font, WriteLeavesItsStateBehind)
 {
     fresh_frame(1);
     glTranslatef(1, 2, 3);
@@ -193,7 +193,7 @@ TEST(FontTest, WriteLeavesItsStateBehind)
 }
 
 // In 3D the caption is added twice, weighted by the colour's alpha.
-TEST(FontTest, Write3dAddsTheCaptionTwiceInTheCurrentFrame)
+TEST(Font, Write3dAddsTheCaptionTwiceInTheCurrentFrame)
 {
     fresh_frame(0);
     glMatrixMode(GL_PROJECTION);
@@ -230,7 +230,7 @@ TEST(FontTest, Write3dAddsTheCaptionTwiceInTheCurrentFrame)
 
 // The picture stands upright and reads left to right: where the window shows ink, the
 // picture has ink at the same place, and not at the place turned upside down or mirrored.
-TEST(FontTest, WriteShowsThePictureUprightAndUnmirrored)
+TEST(Font, WriteShowsThePictureUprightAndUnmirrored)
 {
     for (int index : {0, 3, 4}) {
         fresh_frame(0);

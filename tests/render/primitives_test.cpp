@@ -1,5 +1,5 @@
 // primitives_test.cpp: the geometry each primitive sends, read back through GL feedback.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "render/primitives.h"
 #include "support/feedback_capture.h"
 
@@ -79,7 +79,7 @@ bool near(const Vertex& v, float x, float y, float z)
 
 }  // namespace
 
-TEST(PrimitivesTest, AntiRotateReadsTheRowsOfTheRotation)
+TEST(Primitives, AntiRotateReadsTheRowsOfTheRotation)
 {
     gl_context();
     glMatrixMode(GL_MODELVIEW);
@@ -101,7 +101,7 @@ TEST(PrimitivesTest, AntiRotateReadsTheRowsOfTheRotation)
     EXPECT_NEAR(c.z, 1, 1e-6);
 }
 
-TEST(PrimitivesTest, BillboardSpansTwiceItsSizeWithTexCoordsUpright)
+TEST(Primitives, BillboardSpansTwiceItsSizeWithTexCoordsUpright)
 {
     Vector centre(0, 0, 0), across(1, 0, 0), upward(0, 1, 0), ignored(9, 9, 9);
     auto prims = capture([&] { billboard(centre, across, upward, ignored, 0.5f); });
@@ -126,7 +126,7 @@ TEST(PrimitivesTest, BillboardSpansTwiceItsSizeWithTexCoordsUpright)
     for (const Corner& c : corners) EXPECT_GT(c.seen, 0) << c.x << "," << c.y;
 }
 
-TEST(PrimitivesTest, CircleRunsClockwiseFromTheTopAndCloses)
+TEST(Primitives, CircleRunsClockwiseFromTheTopAndCloses)
 {
     Vector centre(0, 0, 0);
     auto prims = capture([&] { circle(centre, 1); });
@@ -142,7 +142,7 @@ TEST(PrimitivesTest, CircleRunsClockwiseFromTheTopAndCloses)
     for (size_t i = 1; i < prims.size(); i++) EXPECT_TRUE(near(prims[i].v[0], prims[i - 1].v[1].x, prims[i - 1].v[1].y, 0));
 }
 
-TEST(PrimitivesTest, FilledCircleIsADiscInItsPlane)
+TEST(Primitives, FilledCircleIsADiscInItsPlane)
 {
     Vector centre(0.5f, -0.25f, 0.3f);
     auto prims = capture([&] { filledcircle(centre, 1); });
@@ -165,7 +165,7 @@ TEST(PrimitivesTest, FilledCircleIsADiscInItsPlane)
     EXPECT_GT(right, 1.49);
 }
 
-TEST(PrimitivesTest, MonolithFacesHaveTheirGreysAndProportions)
+TEST(Primitives, MonolithFacesHaveTheirGreysAndProportions)
 {
     auto prims = capture([] { monoliitti(Vector(0, 0, 0), 0.7f, 1); });
     float lo[3] = {9, 9, 9}, hi[3] = {-9, -9, -9};
@@ -206,7 +206,7 @@ TEST(PrimitivesTest, MonolithFacesHaveTheirGreysAndProportions)
 
 // In pieces or in one draw, the same points, segments and strip segments in the same
 // order: a strip's pieces share their end vertices, and no piece splits a line.
-TEST(PrimitivesTest, DrawSmoothedSendsWhatOneDrawSends)
+TEST(Primitives, DrawSmoothedSendsWhatOneDrawSends)
 {
     gl_context();
     std::vector<Vector> spiral(1000);

@@ -1,5 +1,5 @@
 // texture_test.cpp: the sprite shapes, 4-bit unpacking and both upload paths.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "render/texture.h"
 
 #include <GL/gl.h>
@@ -44,7 +44,7 @@ GLint parameter(GLenum name)
 
 }  // namespace
 
-TEST(TextureTest, DiscAndRingBoundaries)
+TEST(Texture, DiscAndRingBoundaries)
 {
     shared_textures();
     struct Case {
@@ -85,7 +85,7 @@ TEST(TextureTest, DiscAndRingBoundaries)
     EXPECT_EQ(ring, 3264);   // lattice points from radius 53 to 62
 }
 
-TEST(TextureTest, UnpackExpandsNibblesHighFirst)
+TEST(Texture, UnpackExpandsNibblesHighFirst)
 {
     std::vector<unsigned char> packed(8192, 0);
     packed[0] = 0x0F;
@@ -99,7 +99,7 @@ TEST(TextureTest, UnpackExpandsNibblesHighFirst)
     EXPECT_EQ(px[16383], 0xFFCFCFCFu);   // 3: 255 - 48
 }
 
-TEST(TextureTest, SharedTexturesInUploadOrder)
+TEST(Texture, SharedTexturesInUploadOrder)
 {
     shared_textures();
     std::vector<std::uint32_t> face(16384);
@@ -125,7 +125,7 @@ TEST(TextureTest, SharedTexturesInUploadOrder)
 
 // The sprite pair side by side, sampled like the single pictures (no mipmaps), so a
 // sprite cut from either half looks as it does from its own texture.
-TEST(TextureTest, SpritePairHoldsDiscThenRingUnmipmapped)
+TEST(Texture, SpritePairHoldsDiscThenRingUnmipmapped)
 {
     shared_textures();
     ASSERT_EQ(palluraboth->width, 256);
@@ -141,7 +141,7 @@ TEST(TextureTest, SpritePairHoldsDiscThenRingUnmipmapped)
     EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
 }
 
-TEST(TextureTest, SquarePictureKeepsLinearFilteringAndItsBytes)
+TEST(Texture, SquarePictureKeepsLinearFilteringAndItsBytes)
 {
     gl_context();
     std::vector<std::uint32_t> px(64 * 64, 0xFF000000u);
@@ -162,7 +162,7 @@ TEST(TextureTest, SquarePictureKeepsLinearFilteringAndItsBytes)
     EXPECT_EQ(rgba[4 * 4095 + 3], 0xFF);
 }
 
-TEST(TextureTest, OtherSizesTakeTheRepeatingMipmappedPath)
+TEST(Texture, OtherSizesTakeTheRepeatingMipmappedPath)
 {
     gl_context();
     Texture t(100, 50);
@@ -194,7 +194,7 @@ TEST(TextureTest, OtherSizesTakeTheRepeatingMipmappedPath)
 
 // The packed pictures are faces: light on near-black, the first with dark hair on the
 // crown where the second is bald and lit.
-TEST(TextureTest, FacePicturesAreLightFacesOnNearBlack)
+TEST(Texture, FacePicturesAreLightFacesOnNearBlack)
 {
     const unsigned char* pictures[2] = {vauvadata, vauvadata2};
     int nibble[2][16384];

@@ -1,5 +1,5 @@
 // alku_test.cpp: the opening captions, frame by frame on the white background.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/stuff.h"
 #include "render/font.h"
 #include "scenes/alku.h"
@@ -66,7 +66,7 @@ int darkest_outside(const std::vector<unsigned char>& rgb, std::initializer_list
 
 }  // namespace
 
-TEST(AlkuTest, NothingShowsOutsideTheCaptionWindows)
+TEST(AlkuFrame, NothingShowsOutsideTheCaptionWindows)
 {
     // Before 2550 ms, between 7480 and 8500 ms (the title is not drawn at exactly
     // t = 0.5), and from 15300 ms to the end.
@@ -76,7 +76,7 @@ TEST(AlkuTest, NothingShowsOutsideTheCaptionWindows)
     }
 }
 
-TEST(AlkuTest, FirstGroupAtFullBrightnessInItsRectangles)
+TEST(AlkuFrame, FirstGroupAtFullBrightnessInItsRectangles)
 {
     auto rgb = opening_frame(4700);   // all four fades are 1 here
     for (const Rect& r : {group, member1, member2, member3}) {
@@ -87,7 +87,7 @@ TEST(AlkuTest, FirstGroupAtFullBrightnessInItsRectangles)
     EXPECT_EQ(darkest_outside(rgb, {group, member1, member2, member3}), 255);
 }
 
-TEST(AlkuTest, TitleAloneAt12000)
+TEST(AlkuFrame, TitleAloneAt12000)
 {
     auto rgb = opening_frame(12000);
     EXPECT_EQ(darkest(rgb, title), 0);
@@ -95,7 +95,7 @@ TEST(AlkuTest, TitleAloneAt12000)
     EXPECT_EQ(darkest_outside(rgb, {title}), 255);
 }
 
-TEST(AlkuTest, TitleFadesInJustAfterHalfway)
+TEST(AlkuFrame, TitleFadesInJustAfterHalfway)
 {
     // At 8600 ms the fade is about 0.09: the lettering is a faint grey.
     auto rgb = opening_frame(8600);
@@ -105,7 +105,7 @@ TEST(AlkuTest, TitleFadesInJustAfterHalfway)
     EXPECT_EQ(darkest_outside(rgb, {title}), 255);
 }
 
-TEST(AlkuTest, LeavesTheLastFadeAsColourAndTheMatrixAlone)
+TEST(AlkuFrame, LeavesTheLastFadeAsColourAndTheMatrixAlone)
 {
     struct Case {
         int ms;

@@ -2,7 +2,7 @@
 #include "scenes/amino.h"
 
 #include "demo/demo.h"
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "math/stuff.h"
 #include "support/feedback_capture.h"

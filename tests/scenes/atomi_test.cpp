@@ -1,5 +1,5 @@
 // Atoms scene: the per-atom reseeded build, the state a draw leaves, and the picture.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 

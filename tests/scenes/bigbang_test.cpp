@@ -1,5 +1,5 @@
 // bigbang_test.cpp: the shell of end positions, the random draws, and what a frame leaves.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "scenes/bigbang.h"
 
@@ -17,7 +17,7 @@ void built()
 {
     static bool done = false;
     if (done) return;
-    SEED = 93186752;
+    SEED = SEED_AT_LOAD;
     bigbang_init();
     done = true;
 }
@@ -34,9 +34,9 @@ void look_at(const Vector& eye, const Vector& centre, GLfloat out[16])
 
 }  // namespace
 
-TEST(BigbangTest, BuildDraws90000AndFillsAShell)
+TEST(BigbangBuild, BuildDraws90000AndFillsAShell)
 {
-    SEED = 93186752;
+    SEED = SEED_AT_LOAD;
     bigbang_init();
     EXPECT_EQ(SEED, 1864594392u);
     float shortest = 1e9f, longest = 0;
@@ -54,7 +54,7 @@ TEST(BigbangTest, BuildDraws90000AndFillsAShell)
     EXPECT_EQ(bigbang_end, nullptr);
 }
 
-TEST(BigbangTest, FrameLeavesCameraPointSizeAndBlend)
+TEST(BigbangFrame, FrameLeavesCameraPointSizeAndBlend)
 {
     built();
     gl_context();
@@ -92,7 +92,7 @@ TEST(BigbangTest, FrameLeavesCameraPointSizeAndBlend)
     }
 }
 
-TEST(BigbangTest, MiddleFrameShowsDarkPointsOnWhite)
+TEST(BigbangFrame, MiddleFrameShowsDarkPointsOnWhite)
 {
     built();
     gl_context();
@@ -111,7 +111,7 @@ TEST(BigbangTest, MiddleFrameShowsDarkPointsOnWhite)
     EXPECT_GT(white, 5000);
 }
 
-TEST(BigbangTest, FirstFrameShowsNothing)
+TEST(BigbangFrame, FirstFrameShowsNothing)
 {
     built();
     gl_context();
@@ -126,7 +126,7 @@ TEST(BigbangTest, FirstFrameShowsNothing)
 // The frames skipped as too faint to show are those whose points, drawn, would change
 // no pixel; a little fainter than where a point starts to show. Thousands of points
 // on one spot, at a pixel's centre (where a smoothed point weighs most) and off it.
-TEST(BigbangTest, PointsCalledTraceless_LeaveNoTraceAndTheBoundIsTight)
+TEST(BigbangFrame, PointsCalledTraceless_LeaveNoTraceAndTheBoundIsTight)
 {
     gl_context();
     glMatrixMode(GL_PROJECTION);

@@ -70,7 +70,7 @@ Vector centred(float rx, float ry, float rz, double scale)
 
 TEST(BuildValues, Bigbang)
 {
-    const unsigned seed = 93186752u;
+    const unsigned seed = SEED_AT_LOAD;
     SEED = seed;
     bigbang_init();
     Values v;

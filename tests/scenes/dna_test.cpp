@@ -1,6 +1,6 @@
 // DNA scene: the helix arrays, how many steps show, the state a frame leaves, and
 // the picture.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 

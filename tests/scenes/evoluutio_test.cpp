@@ -1,6 +1,6 @@
 // evoluutio_test.cpp: the evolution scene — its seeded build, the wind field, and
 // what a frame draws and leaves behind.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "scenes/evoluutio.h"
 #include "support/feedback_capture.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-struct EvoluutioBuilt : ::testing::Test {
+struct EvoluutioBuild : ::testing::Test {
     void SetUp() override
     {
         setSeed(4242);   // the build reseeds: whatever came before must not matter
@@ -22,11 +22,11 @@ struct EvoluutioBuilt : ::testing::Test {
     void TearDown() override { evoluutio_free(); }
 };
 
-struct EvoluutioFrame : EvoluutioBuilt {
+struct EvoluutioFrame : EvoluutioBuild {
     void SetUp() override
     {
         gl_context();
-        EvoluutioBuilt::SetUp();
+        EvoluutioBuild::SetUp();
         gl_clear_to(1, 1, 1);
         glLoadIdentity();
     }
@@ -41,7 +41,7 @@ bool on_rim(int n)
 
 }  // namespace
 
-TEST_F(EvoluutioBuilt, LeavesTheSeedAfter124847Draws)
+TEST_F(EvoluutioBuild, LeavesTheSeedAfter124847Draws)
 {
     EXPECT_EQ(SEED, 1227420333u);
     unsigned built = SEED;
@@ -50,7 +50,7 @@ TEST_F(EvoluutioBuilt, LeavesTheSeedAfter124847Draws)
     EXPECT_EQ(SEED, built);
 }
 
-TEST_F(EvoluutioBuilt, GroundFadesToNothingAtTheRim)
+TEST_F(EvoluutioBuild, GroundFadesToNothingAtTheRim)
 {
     int inside = 0, rim = 0, lowrim = 0;
     for (int n = 0; n < EVO_GRID * EVO_GRID; n++) {
@@ -77,7 +77,7 @@ TEST_F(EvoluutioBuilt, GroundFadesToNothingAtTheRim)
     EXPECT_EQ(lowrim, 2);   // the two rim points that took the second draw
 }
 
-TEST_F(EvoluutioBuilt, WindStreaksAndTheSpecialOne)
+TEST_F(EvoluutioBuild, WindStreaksAndTheSpecialOne)
 {
     // Element 0 comes right after the grid's 1600 + 1245 + 2 draws.
     setSeed(115);
@@ -116,7 +116,7 @@ TEST_F(EvoluutioBuilt, WindStreaksAndTheSpecialOne)
     EXPECT_NEAR(faint / 19999.0, 0.0434, 0.005);
 }
 
-TEST_F(EvoluutioBuilt, BerryClustersSpreadOutAndFade)
+TEST_F(EvoluutioBuild, BerryClustersSpreadOutAndFade)
 {
     int kinds[3] = {0, 0, 0};
     for (int n = 0; n < EVO_BERRIES / 6; n++) {
@@ -143,7 +143,7 @@ TEST_F(EvoluutioBuilt, BerryClustersSpreadOutAndFade)
 // float, 5T in z′ not. The last case tells every one of those roundings apart: rounding 5T in
 // z′ gives z′ 0.748682857, leaving 7y unrounded 0.748683155, leaving 3T unrounded y′ 1.84416831,
 // leaving 5T in x′ unrounded x′ 0.396027952.
-TEST(Evoluutio, WindFieldValues)
+TEST(EvoluutioWind, WindFieldValues)
 {
     struct Case {
         Vector p;

@@ -1,5 +1,5 @@
 // Galaxy scene: the star build, the greeting slots, and what a frame shows and leaves behind.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "scenes/gl_snapshot.h"
 
 #include "demo/demo.h"
@@ -38,7 +38,7 @@ static std::vector<unsigned char> draw_on_black(float t)
     return gl_pixels();
 }
 
-TEST(Galaksi, BuildReseedsAndDrawsInOrder)
+TEST(GalaksiBuild, BuildReseedsAndDrawsInOrder)
 {
     galaksi_free();
     SEED = 12345u;   // whatever came before does not matter
@@ -77,7 +77,7 @@ TEST(Galaksi, BuildReseedsAndDrawsInOrder)
 }
 
 // Slot k names greeting caption 5 + k; the last slot names no caption at all.
-TEST(Galaksi, GreetingSlots)
+TEST(GalaksiBuild, GreetingSlots)
 {
     for (int k = 0; k < GREETING_SLOTS - 1; k++) {
         EXPECT_STREQ(greetings[k], caption_texts[FIRST_GREETING + k].key) << k;
@@ -87,7 +87,7 @@ TEST(Galaksi, GreetingSlots)
     EXPECT_EQ(fonttext(greetings[GREETING_SLOTS - 1]), CAPTION_COUNT);
 }
 
-TEST(Galaksi, StateLeftBehind)
+TEST(GalaksiFrame, StateLeftBehind)
 {
     gl_demo();
     glEnable(GL_DEPTH_TEST);
@@ -120,7 +120,7 @@ TEST(Galaksi, StateLeftBehind)
 
 // At t = 0 the fade is 0: no star is sent, yet the markers of greetings 1 to 18 show as
 // opaque white dots because the caption drawing of greeting 0 turns blending off.
-TEST(Galaksi, OnlyGreetingMarkersAtTheStart)
+TEST(GalaksiFrame, OnlyGreetingMarkersAtTheStart)
 {
     gl_demo();
     std::vector<unsigned char> rgb = draw_on_black(0.0f);
@@ -151,7 +151,7 @@ TEST(Galaksi, OnlyGreetingMarkersAtTheStart)
 
 // Each greeting alone (every other star moved out of view): from t = 0.65 slots 0 to 17
 // show their caption, while slot 18 and every slot before 0.65 show only a marker.
-TEST(Galaksi, GreetingCaptionsFromTwoThirds)
+TEST(GalaksiFrame, GreetingCaptionsFromTwoThirds)
 {
     gl_demo();
     ASSERT_EQ(font_inc, CAPTION_COUNT) << "caption pictures not uploaded";
@@ -177,7 +177,7 @@ TEST(Galaksi, GreetingCaptionsFromTwoThirds)
     std::copy(keep2.begin(), keep2.end(), stars2);
 }
 
-TEST(Galaksi, StarsFillTheFrameMidScene)
+TEST(GalaksiFrame, StarsFillTheFrameMidScene)
 {
     gl_demo();
     std::vector<unsigned char> rgb = draw_on_black(0.3f);
@@ -185,7 +185,7 @@ TEST(Galaksi, StarsFillTheFrameMidScene)
 }
 
 // The galaxy is the last scene; the half second after it shows the black the shore left.
-TEST(Galaksi, DemoEndsOnBlack)
+TEST(GalaksiFrame, DemoEndsOnBlack)
 {
     gl_demo();
     clearcolor = Vector(1, 1, 1);

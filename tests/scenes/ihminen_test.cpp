@@ -1,5 +1,5 @@
 // Humans scene: the build's draws, what a frame leaves behind, and how the pictures blend.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "scenes/gl_snapshot.h"
 
 #include "demo/demo.h"
@@ -27,7 +27,7 @@ static void clear_to(float grey)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-TEST(Ihminen, BuildContinuesTheSharedSequence)
+TEST(IhminenBuild, BuildContinuesTheSharedSequence)
 {
     ihminen_free();
     SEED = 4103691330u;
@@ -56,7 +56,7 @@ TEST(Ihminen, BuildContinuesTheSharedSequence)
     }
 }
 
-TEST(Ihminen, NothingVisibleAtTheStart)
+TEST(IhminenFrame, NothingVisibleAtTheStart)
 {
     gl_demo();
     clearcolor = Vector(0, 0, 0);
@@ -74,7 +74,7 @@ TEST(Ihminen, NothingVisibleAtTheStart)
     EXPECT_GT(count_pixels(rgb, [](int r, int, int) { return r > 16; }), 640 * 480 / 20);
 }
 
-TEST(Ihminen, StateLeftBehind)
+TEST(IhminenFrame, StateLeftBehind)
 {
     gl_demo();
     glDisable(GL_DEPTH_TEST);
@@ -114,7 +114,7 @@ TEST(Ihminen, StateLeftBehind)
 // every point is hidden. Drawn over two grey backgrounds, the picture's centre pixel
 // follows the background by 1 - alpha = 0.5 when blended over it and by 1 when its
 // light is added, whatever the face shows there.
-TEST(Ihminen, EveryThirdPictureBlendsOverTheRestAdd)
+TEST(IhminenFrame, EveryThirdPictureBlendsOverTheRestAdd)
 {
     gl_demo();
     std::vector<Vector> keep(ihmiset, ihmiset + IHMISET);

@@ -1,6 +1,6 @@
 // kukka_test.cpp: the flower meadow — its build on the shared sequence, the bloom
 // of one flower, and what a frame draws and leaves behind.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
@@ -17,7 +17,7 @@ namespace {
 
 const unsigned AFTER_EVOLUTION = 1227420333u;   // the seed the evolution build leaves
 
-struct KukkaBuilt : ::testing::Test {
+struct KukkaBuild : ::testing::Test {
     void SetUp() override
     {
         setSeed((int)AFTER_EVOLUTION);
@@ -26,11 +26,11 @@ struct KukkaBuilt : ::testing::Test {
     void TearDown() override { kukka_free(); }
 };
 
-struct KukkaFrame : KukkaBuilt {
+struct KukkaFrame : KukkaBuild {
     void SetUp() override
     {
         gl_context();
-        KukkaBuilt::SetUp();
+        KukkaBuild::SetUp();
         gl_clear_to(1, 1, 1);
         glLoadIdentity();
     }
@@ -89,7 +89,7 @@ std::vector<FeedbackPrimitive> capture_flower(Flower& f, float growth)
 
 }  // namespace
 
-TEST_F(KukkaBuilt, DrawCountFollowsTheFlowersAndFixesTheSeed)
+TEST_F(KukkaBuild, DrawCountFollowsTheFlowersAndFixesTheSeed)
 {
     EXPECT_EQ(SEED, 2366920987u);
     unsigned built = SEED;
@@ -100,7 +100,7 @@ TEST_F(KukkaBuilt, DrawCountFollowsTheFlowersAndFixesTheSeed)
     EXPECT_EQ(SEED, built);
 }
 
-TEST_F(KukkaBuilt, FlowerFieldsStayInTheirRanges)
+TEST_F(KukkaBuild, FlowerFieldsStayInTheirRanges)
 {
     int dense = 0;
     for (int i = 0; i < FLOWER_COUNT; i++) {
@@ -163,7 +163,7 @@ TEST_F(KukkaBuilt, FlowerFieldsStayInTheirRanges)
 }
 
 // The odd flowers draw their distance first and their angle second.
-TEST_F(KukkaBuilt, OddFlowersDrawDistanceBeforeAngle)
+TEST_F(KukkaBuild, OddFlowersDrawDistanceBeforeAngle)
 {
     setSeed((int)AFTER_EVOLUTION);
     for (int k = 0; k < draws_of(kukat[0], false); k++) randFloat();
@@ -180,7 +180,7 @@ TEST_F(KukkaBuilt, OddFlowersDrawDistanceBeforeAngle)
 }
 
 // A colour-class draw of exactly 1.0 gives class 5: no colour, no colour draws.
-TEST(Kukka, ColourClassFiveKeepsBlackAndSkipsItsDraws)
+TEST(KukkaColours, ColourClassFiveKeepsBlackAndSkipsItsDraws)
 {
     // Flower 0 has 55 petals; its class draw comes after 121 + 3 × stamens draws.
     // Walk the generator back from a state that yields 1.0 until a start seed

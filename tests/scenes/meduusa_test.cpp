@@ -1,6 +1,6 @@
 // meduusa_test.cpp: the jellyfish — build, body geometry, dimming and departure, frame state.
 #include "demo/demo.h"
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "scenes/gl_snapshot.h"
 #include "scenes/meduusa.h"
@@ -14,7 +14,7 @@
 namespace {
 
 // The build as start-up runs it, from the seed the sea scene leaves.
-struct MeduusaBuilt : ::testing::Test {
+struct MeduusaBuild : ::testing::Test {
     void SetUp() override
     {
         setSeed((int)2108695418u);
@@ -23,17 +23,17 @@ struct MeduusaBuilt : ::testing::Test {
     void TearDown() override { meduusa_free(); }
 };
 
-struct MeduusaFrame : MeduusaBuilt {
+struct MeduusaFrame : MeduusaBuild {
     void SetUp() override
     {
         gl_context();
-        MeduusaBuilt::SetUp();
+        MeduusaBuild::SetUp();
         gl_clear_to(1, 1, 1);
         glLoadIdentity();
     }
 };
 
-TEST_F(MeduusaBuilt, SeedCloudsAndPulses)
+TEST_F(MeduusaBuild, SeedCloudsAndPulses)
 {
     EXPECT_EQ(SEED, 965516166u);
     for (int i = 0; i < 500; i++) {
@@ -60,7 +60,7 @@ TEST_F(MeduusaBuilt, SeedCloudsAndPulses)
 }
 
 // Strength of each jellyfish: fade × departure × dimming, at (progress, demo ms).
-TEST_F(MeduusaBuilt, StrengthsDimInTurnAndVanishOnDeparture)
+TEST_F(MeduusaBuild, StrengthsDimInTurnAndVanishOnDeparture)
 {
     const double sin5pi6 = std::sin(5 * M_PI / 6);
     struct Case {
@@ -99,7 +99,7 @@ TEST_F(MeduusaBuilt, StrengthsDimInTurnAndVanishOnDeparture)
     for (int n = 0; n < 3; n++) EXPECT_NEAR(b[n], a[n], 1e-5);
 }
 
-TEST_F(MeduusaBuilt, BodyIsAFunctionOfPhaseAlone)
+TEST_F(MeduusaBuild, BodyIsAFunctionOfPhaseAlone)
 {
     buildmeduusa(0.37f);
     static Vector bell[30][70], arms[11][30];

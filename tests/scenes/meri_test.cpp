@@ -1,5 +1,5 @@
 // meri_test.cpp: the sea floor — its build, its link rules and what a frame draws and leaves.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "render/texture.h"
 #include "support/feedback_capture.h"
@@ -14,7 +14,7 @@
 namespace {
 
 // The build as start-up runs it, from the seed the life scene leaves.
-struct MeriBuilt : ::testing::Test {
+struct MeriBuild : ::testing::Test {
     void SetUp() override
     {
         setSeed((int)3763729185u);
@@ -24,14 +24,14 @@ struct MeriBuilt : ::testing::Test {
 };
 
 // The same scene drawn in a real context over a white, freshly cleared frame.
-struct MeriFrame : MeriBuilt {
+struct MeriFrame : MeriBuild {
     void SetUp() override
     {
         gl_context();
         static bool textures = false;
         if (!textures) textures_init();
         textures = true;
-        MeriBuilt::SetUp();
+        MeriBuild::SetUp();
         gl_clear_to(1, 1, 1);
         glLoadIdentity();
     }
@@ -56,7 +56,7 @@ void plain_links(const Vector* p, int count, int (*pairs)[2])
     }
 }
 
-TEST_F(MeriBuilt, SeedLayoutAndLinks)
+TEST_F(MeriBuild, SeedLayoutAndLinks)
 {
     EXPECT_EQ(SEED, 2108695418u);
 

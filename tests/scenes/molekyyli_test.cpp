@@ -1,6 +1,6 @@
 // Molecules scene: the chains the shared sequence builds, growth up to t = 1, the
 // state a frame leaves, and the picture.
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "support/feedback_capture.h"
 #include "scenes/gl_snapshot.h"
 

@@ -3,7 +3,7 @@
 #include "scenes/ranta.h"
 
 #include "demo/demo.h"
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "scenes/gl_snapshot.h"
 #include "shell/win32.h"
@@ -65,7 +65,7 @@ void shore_frame(float t)
 
 TEST(RantaBuild, ReseedsAndTakesItsDraws)
 {
-    for (int before : {0, 93186752, 777}) {
+    for (unsigned before : {0u, SEED_AT_LOAD, 777u}) {
         setSeed(before);
         Shore shore;
         EXPECT_EQ(SEED, 4103691330u) << "seed before the build: " << before;

@@ -1,7 +1,7 @@
 // The cells: build from the shared sequence, where each cell sits, and the state a frame leaves.
 #include "scenes/solut.h"
 
-#include "gl_context.h"
+#include "support/gl_context.h"
 #include "math/matikka.h"
 #include "math/stuff.h"
 #include "scenes/amino.h"

@@ -2,7 +2,7 @@
 // each is loaded through Sound::init from music.xm in the working directory and,
 // when it is accepted, played for a moment on SDL's disk driver. None may crash
 // or hang; each file the layer refuses costs exactly one line on stderr.
-#include "e2e/music_render.h"
+#include "support/music_render.h"
 #include "shell/sound.h"
 #include "support/trace.h"
 #include "support/xm_damage.h"

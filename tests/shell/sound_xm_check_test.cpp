@@ -1,5 +1,5 @@
 // The structural check the sound layer runs before handing a file to the player.
-#include "e2e/music_render.h"
+#include "support/music_render.h"
 #include "shell/sound.h"
 
 #include <gtest/gtest.h>

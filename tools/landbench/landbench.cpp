@@ -7,6 +7,7 @@
 //     prints per frame a hash of its colour and depth buffers, frames drawn in order
 //     as a run would; two builds that print the same lines draw the same pictures.
 #include "demo/demo.h"
+#include "shell/memory.h"
 #include "shell/win32.h"
 
 #include <GL/gl.h>
@@ -47,7 +48,7 @@ static unsigned long long fnv(const unsigned char* p, size_t n, unsigned long lo
 
 int main(int argc, char** argv)
 {
-    demo_memory_settings();
+    memory_settings();
     if (argc < 2 || (std::strcmp(argv[1], "time") && std::strcmp(argv[1], "hash"))) {
         std::fprintf(stderr, "usage: landbench time|hash [--from MS] [--to MS] [--step MS] [--repeat R]\n");
         return 2;

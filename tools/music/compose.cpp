@@ -293,11 +293,11 @@ static void write_section(Song& song, const Section& s, int end_ms, PadState& pa
     }
 }
 
-// The parts a section plays, as the plan names them.
-static unsigned section_parts(const Section& s)
+// The voices a section plays, as the plan names them.
+static unsigned section_voices(const Section& s)
 {
-    return (s.drums != &NO_DRUMS ? P_DRUMS : 0u) | (*s.bass ? P_BASS : 0u) | (s.pad ? P_PADS : 0u) | (*s.arp ? P_ARP : 0u) |
-           (*s.lead.notes ? P_LEAD : 0u) | (*s.bells.notes ? P_BELLS : 0u);
+    return (s.drums != &NO_DRUMS ? V_DRUMS : 0u) | (*s.bass ? V_BASS : 0u) | (s.pad ? V_PADS : 0u) | (*s.arp ? V_ARP : 0u) |
+           (*s.lead.notes ? V_LEAD : 0u) | (*s.bells.notes ? V_BELLS : 0u);
 }
 
 // The plan's mix level at a row of a section, in percent.
@@ -352,8 +352,8 @@ int main(int argc, char** argv)
         int end = i + 1 < count ? sections[i + 1].start_ms : SONG_END_MS;
         if (end <= sections[i].start_ms) fail(sections[i].scene, "sections out of order");
         const Dynamics& d = dynamics[i];
-        if (section_parts(sections[i]) != d.parts)
-            fail(sections[i].scene, std::string("plays other parts than the plan's row for ") + d.scene + " names");
+        if (section_voices(sections[i]) != d.voices)
+            fail(sections[i].scene, std::string("plays other voices than the plan's row for ") + d.scene + " names");
         if (d.ramp_ms < 0 || d.ramp_ms > end - sections[i].start_ms) fail(d.scene, "the ramp is longer than the section");
         write_section(song, sections[i], end, pads);
         for (int r = sections[i].start_ms / ROW_MS; r < end / ROW_MS; r++) level[r] = plan_level(d, sections[i].start_ms, end, r);

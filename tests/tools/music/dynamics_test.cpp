@@ -2,7 +2,7 @@
 // publishes, then the committed module, rendered as the demo plays it, against
 // the dynamic plan of tools/music/plan.h.
 #include "demo/demo.h"
-#include "e2e/music_render.h"
+#include "support/music_render.h"
 #include "plan.h"
 #include "score.h"
 #include "soundcheck.h"
@@ -56,9 +56,15 @@ TEST(MusicLoudness, MeterGivesThePublishedFigures)
             std::vector<float> x = sines(pieces, rate);
             Loudness l = measure_loudness(x.data(), x.size() / 2, rate);
             std::string what = std::string(c.name) + " at " + std::to_string((int)rate) + " Hz";
-            if (!std::isnan(c.integrated)) EXPECT_NEAR(l.integrated, c.integrated, 0.1) << what;
-            if (!std::isnan(c.range)) EXPECT_NEAR(l.range, c.range, 0.2) << what;
-            if (!std::isnan(c.true_peak)) EXPECT_NEAR(l.true_peak, c.true_peak, 0.3) << what;
+            if (!std::isnan(c.integrated)) {
+                EXPECT_NEAR(l.integrated, c.integrated, 0.1) << what;
+            }
+            if (!std::isnan(c.range)) {
+                EXPECT_NEAR(l.range, c.range, 0.2) << what;
+            }
+            if (!std::isnan(c.true_peak)) {
+                EXPECT_NEAR(l.true_peak, c.true_peak, 0.3) << what;
+            }
         }
 }
 

@@ -1,6 +1,6 @@
 // The committed soundtrack as libopenmpt plays it: length, level, and the
 // accents the picture is timed to.
-#include "e2e/music_render.h"
+#include "support/music_render.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // gl_context.cpp: one real SDL window per test process (under Xvfb when there is no display).
-#include "gl_context.h"
+#include "support/gl_context.h"
 
 #include "demo/demo.h"
+#include "shell/memory.h"
 #include "shell/screenshot.h"
 #include "shell/win32.h"
 
@@ -12,7 +13,7 @@
 #include <SDL.h>
 
 // Tests draw with the same allocator settings as the demo, or frames run many times slower.
-static const bool memory_set = (demo_memory_settings(), true);
+static const bool memory_set = (memory_settings(), true);
 
 void gl_window()
 {

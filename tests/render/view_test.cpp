@@ -1,5 +1,5 @@
 // The fixed OpenGL state the demo starts its first frame with, and the 2D/3D switch.
-#include "gl_context.h"
+#include "support/gl_context.h"
 
 #include "demo/demo.h"
 #include "shell/win32.h"
@@ -15,7 +15,7 @@ static GLint geti(GLenum e)
     return v;
 }
 
-TEST(OpenGLState, AfterStartUp)
+TEST(View, AfterStartUp)
 {
     gl_window();   // the driver's defaults: only start-up sets the fixed state
     demo_startup();
@@ -52,7 +52,7 @@ TEST(OpenGLState, AfterStartUp)
     EXPECT_EQ(clearcolor.z, 1.0f);
 }
 
-TEST(OpenGLState, Perspective2DMapsTheFrameToTheWindowAndRestores)
+TEST(View, Perspective2DMapsTheFrameToTheWindowAndRestores)
 {
     gl_context();
     glMatrixMode(GL_MODELVIEW);
