@@ -10,6 +10,7 @@
 // list in order, so a pixel sees the primitives in GL's order whatever the
 // split. A build without threads (WebAssembly without shared memory) has no
 // workers: the caller draws each flush itself, as one part and one band.
+#include "../platform.h"
 #include "qgl.h"
 #include "renderer.h"
 
@@ -211,11 +212,10 @@ static void cut_parts(size_t n)
 
 void cpu_configure(int width, int height, int threads)
 {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    threads = 0;   // no threads to start: the caller draws
-#else
-    if (threads <= 0) threads = (int)std::max(1u, std::thread::hardware_concurrency());
-#endif
+    if (!HELPER_THREADS)
+        threads = 0;   // no threads to start: the caller draws
+    else if (threads <= 0)
+        threads = (int)std::max(1u, std::thread::hardware_concurrency());
     static bool started = false;
     if (!started) {
         workers.start(threads);
