@@ -3,8 +3,9 @@
 # native demo's packages), builds into build-web/, and serves it on this machine:
 #   ./web.sh                 build, then serve on http://127.0.0.1:8000/ (PORT=... for another port)
 #   ./web.sh build           only build
-# build-web/ is then a static site: index.html, player.js, quenvale.js,
-# quenvale.wasm and music.ogg, for any web host.
+# build-web/ is then a static site: index.html, choose.js, player.js,
+# quenvale.js and quenvale.wasm (quenvale-plain.* for browsers without
+# WebAssembly SIMD) and music.ogg, for any web host.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 case "${1:-serve}" in

@@ -5,11 +5,20 @@
 //   index.html               the demo, started with a click (browsers need one for sound)
 //   index.html?t=MS          the same from MS on
 //   index.html?t=MS&still    the single frame at MS, 640×480 at the top left, on black
+//   ...&renderer=cpu|webgl   drawn by our CPU renderer or with WebGL, whatever the
+//                            browser's WebGL is (choose.js chooses otherwise)
+//   ...&plain                the program without WebAssembly SIMD, as browsers
+//                            without it get (the same pictures; for tests)
 'use strict';
 
 const params = new URLSearchParams(location.search);
 const STILL = params.has('still');
 const START_MS = Math.max(0, parseInt(params.get('t') || '0', 10) || 0);
+const CHOICE = chooseRenderer(params.get('renderer'), probeWebGL());
+const CPU = CHOICE.renderer === 'cpu';
+// The most pixels the CPU renderer draws a frame: a larger canvas gets a drawing
+// buffer of this many, of its shape, which the browser scales up to fill it.
+const CPU_MAX_PIXELS = 1280 * 960;
 
 const canvas = document.getElementById('picture');
 const stage = document.getElementById('stage');
@@ -18,6 +27,8 @@ const playButton = document.getElementById('play');
 const message = document.getElementById('message');
 const overlay = document.getElementById('overlay');
 const fullscreenButton = document.getElementById('fullscreen');
+document.getElementById('renderer').textContent =
+  (CPU ? 'Drawn by our own renderer on the CPU: ' : 'Drawn with WebGL: ') + CHOICE.reason + '.';
 if (STILL) {
   document.body.classList.add('still');
   startScreen.classList.add('hidden');
@@ -25,7 +36,7 @@ if (STILL) {
 
 // What tests and the curious can ask of a running page.
 window.quenvale = { ready: false, error: null, clock: () => 0, audioTime: () => null, sound: false,
-                    frames: 0, frameTimes: [], drawMs: 0 };
+                    frames: 0, frameTimes: [], drawMs: 0, renderer: CHOICE.renderer };
 
 function fail(text) {
   window.quenvale.error = text;
@@ -44,12 +55,62 @@ var Module = {
   onAbort: (what) => fail('the demo stopped: ' + what + (new Error().stack || '')),
 };
 
+// ---- loading the program: with WebAssembly SIMD where the browser has it
+
+// A module whose one function uses a SIMD instruction (i8x16.splat): valid only
+// where the browser has WebAssembly SIMD.
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+                                   10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
+{
+  const simd = !params.has('plain') && typeof WebAssembly === 'object' && WebAssembly.validate(SIMD_PROBE);
+  const script = document.createElement('script');
+  script.src = simd ? 'quenvale.js' : 'quenvale-plain.js';
+  document.body.appendChild(script);
+}
+
+// ---- the CPU renderer's picture on the canvas
+
+const cpuCanvas = {
+  context: null,   // the canvas's 2D context
+  image: null,     // an ImageData over the picture in the module's memory
+  at: 0,           // where the picture is there
+
+  // Puts the picture of the last frame drawn on the canvas: one putImageData.
+  show() {
+    if (!this.context) this.context = canvas.getContext('2d', { alpha: false });
+    const at = Module._quenvale_picture();
+    const bytes = Module.HEAPU8;
+    // The memory may have grown (a new buffer) or the picture moved or resized.
+    if (!this.image || this.at !== at || this.image.data.buffer !== bytes.buffer ||
+        this.image.width !== canvas.width || this.image.height !== canvas.height) {
+      this.image = new ImageData(new Uint8ClampedArray(bytes.buffer, at, canvas.width * canvas.height * 4),
+                                 canvas.width, canvas.height);
+      this.at = at;
+    }
+    this.context.putImageData(this.image, 0, 0);
+  },
+};
+
+// Starts the demo for a width × height picture; false (after saying why) when it cannot.
+function startDemo(width, height, keepBuffer) {
+  window.quenvale.simd = CPU && Module._quenvale_plain(0) === 1;
+  if (Module._quenvale_start(width, height, keepBuffer, CPU ? 1 : 0) === 0) return true;
+  fail('this browser gives no WebGL');
+  return false;
+}
+
+// The frame just drawn reaches the canvas: WebGL's is there already.
+function present() {
+  if (CPU) cpuCanvas.show();
+}
+
 // ---- a single frame, for tests and links to a moment
 
 function showStill() {
-  if (Module._quenvale_start(640, 480, 1) !== 0) return fail('this browser gives no WebGL');
+  if (!startDemo(640, 480, 1)) return;
   window.quenvale.seed = Module._quenvale_seed() >>> 0;   // what the scene builds left
   Module._quenvale_still(Math.min(START_MS, Module._quenvale_last_ms()));
+  present();
   // Ready once the picture has reached the screen.
   requestAnimationFrame(() => requestAnimationFrame(() => { window.quenvale.ready = true; }));
 }
@@ -141,7 +202,7 @@ function prepare() {
   runtimeReady = true;
   lastMs = Module._quenvale_last_ms();
   sizeCanvas();
-  if (Module._quenvale_start(canvas.width, canvas.height, 0) !== 0) return fail('this browser gives no WebGL');
+  if (!startDemo(canvas.width, canvas.height, 0)) return;
   enablePlay();
 }
 
@@ -171,9 +232,12 @@ if (!STILL) {
   window.addEventListener('keydown', onKey);
 }
 
-// The drawing buffer follows the canvas's size on screen, in device pixels.
+// The drawing buffer follows the canvas's size on screen, in device pixels (for
+// the CPU renderer, at most CPU_MAX_PIXELS of them).
 function sizeCanvas() {
-  const ratio = window.devicePixelRatio || 1;
+  let ratio = window.devicePixelRatio || 1;
+  const pixels = stage.clientWidth * stage.clientHeight * ratio * ratio;
+  if (CPU && pixels > CPU_MAX_PIXELS) ratio *= Math.sqrt(CPU_MAX_PIXELS / pixels);
   const width = Math.max(160, Math.round(stage.clientWidth * ratio));
   const height = Math.max(120, Math.round(stage.clientHeight * ratio));
   if (canvas.width === width && canvas.height === height) return;
@@ -255,11 +319,12 @@ function tick() {
   lastDrawn = ms;
   const t0 = performance.now();
   Module._quenvale_frame(ms);
+  present();
   frameMs = performance.now() - t0;
   drawn = true;
   const stats = window.quenvale;
   stats.frames++;
-  stats.drawMs += frameMs;   // the demo's own code and the OpenGL calls it makes, per frame summed
+  stats.drawMs += frameMs;   // the demo's own code, the OpenGL calls it makes and (CPU) the drawing, summed
   stats.frameTimes.push(t0);
   if (stats.frameTimes.length > 600) stats.frameTimes.shift();
   if (!overlay.classList.contains('hidden')) showOverlay(ms);
@@ -301,6 +366,7 @@ function onKey(event) {
 function shot(ms) {
   ms = Math.max(0, Math.min(ms, lastMs));
   Module._quenvale_still(ms);
+  present();
   const name = 'quenvale_' + String(ms).padStart(6, '0') + '.png';
   canvas.toBlob((blob) => {
     const link = document.createElement('a');
@@ -323,5 +389,6 @@ function showOverlay(ms) {
   const fps = times.length > 1 ? (1000 * (times.length - 1)) / (times[times.length - 1] - times[0]) : 0;
   overlay.textContent = minutes + ':' + seconds + (clock.paused ? '  paused' : '') + '\n' +
     Module.UTF8ToString(Module._quenvale_scenes(ms)) +
-    frameMs.toFixed(1) + ' ms  ' + fps.toFixed(0) + ' fps' + (window.quenvale.sound ? '' : '  (no sound)');
+    frameMs.toFixed(1) + ' ms  ' + fps.toFixed(0) + ' fps  ' + (CPU ? 'cpu' : 'webgl') +
+    (window.quenvale.sound ? '' : '  (no sound)');
 }

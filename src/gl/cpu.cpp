@@ -8,7 +8,9 @@
 // about equal counts in submission order, are set up, each part into a list of
 // its own. Then the picture's rows are cut into bands; each band draws every
 // list in order, so a pixel sees the primitives in GL's order whatever the
-// split.
+// split. A build without threads (WebAssembly without shared memory) has no
+// workers: the caller draws each flush itself, as one part and one band.
+#include "../platform.h"
 #include "qgl.h"
 #include "renderer.h"
 
@@ -61,7 +63,8 @@ public:
     ~Workers();
     void start(int count);
     int count() const { return (int)threads_.size(); }
-    // Starts drawing the flush set up above; the last one must be done.
+    // Starts drawing the flush set up above; the last one must be done. With
+    // no workers the caller draws it here.
     void post();
     // Waits until the flush posted last is drawn.
     void wait();
@@ -151,12 +154,17 @@ void Workers::run()
 void Workers::post()
 {
     // A few parts and bands a thread, so one that finishes early takes another's share.
-    const int bands = count() == 1 ? 1 : std::min(4 * count(), std::max(1, target.height / 8));
+    const int bands = count() <= 1 ? 1 : std::min(4 * count(), std::max(1, target.height / 8));
     band_rows_ = (target.height + bands - 1) / bands;
     items_[SETUP] = (int)part_count;
     items_[RASTER] = (target.height + band_rows_ - 1) / band_rows_;
     next_[SETUP] = 0;
     next_[RASTER] = 0;
+    if (count() == 0) {
+        take(SETUP);
+        take(RASTER);
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     busy_ = setting_up_ = count();
     job_++;
@@ -204,7 +212,10 @@ static void cut_parts(size_t n)
 
 void cpu_configure(int width, int height, int threads)
 {
-    if (threads <= 0) threads = (int)std::max(1u, std::thread::hardware_concurrency());
+    if (!HELPER_THREADS)
+        threads = 0;   // no threads to start: the caller draws
+    else if (threads <= 0)
+        threads = (int)std::max(1u, std::thread::hardware_concurrency());
     static bool started = false;
     if (!started) {
         workers.start(threads);
@@ -269,7 +280,7 @@ static void wait_drawn()
 // Posts the flush set up in segments, with the clears made since the last one.
 static void post()
 {
-    if (!segments.empty()) cut_parts(workers.count() == 1 ? 1 : (size_t)(4 * workers.count()));
+    if (!segments.empty()) cut_parts(workers.count() <= 1 ? 1 : (size_t)(4 * workers.count()));
     drawn_clears.swap(clears);
     clears.clear();
     workers.post();

@@ -53,6 +53,12 @@
 #else
 #define QV_X86 0
 #endif
+#if defined(__wasm_simd128__)
+#define QV_WASM_SIMD 1
+#include <wasm_simd128.h>
+#else
+#define QV_WASM_SIMD 0
+#endif
 
 #if defined(__clang__)
 #pragma clang fp contract(off)
@@ -1342,6 +1348,8 @@ bool use_simd()
 #if QV_X86
     static const bool avx2 = detect_avx2();
     return avx2 && !force_plain.load(std::memory_order_relaxed);
+#elif QV_WASM_SIMD
+    return !force_plain.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
@@ -1414,12 +1422,21 @@ QV_AVX2 void draw_tri_avx2(const CpuTarget& tg, const Tri& t, int y0, int y1, Ct
 }
 #endif
 
+#if QV_WASM_SIMD
+#include "cpu_raster_wasm.inc"
+#endif
+
 // Draws one triangle by the path simd chooses.
 inline void draw(const CpuTarget& tg, const Tri& t, int y0, int y1, bool simd, Ctx& c, Row& r)
 {
 #if QV_X86
     if (simd) {
         draw_tri_avx2(tg, t, y0, y1, c, r);
+        return;
+    }
+#elif QV_WASM_SIMD
+    if (simd) {
+        draw_tri_simd128(tg, t, y0, y1, c, r);
         return;
     }
 #endif

@@ -15,7 +15,8 @@ void use_system();
 // The layer draws with shaders in the GL context current now.
 void use_shaders();
 // The layer draws on the CPU into a width × height picture, with `threads`
-// threads (0: one per core). Frames are the same bytes for any number.
+// threads (0: one per core). Frames are the same bytes for any number. A build
+// without threads (WebAssembly without shared memory) draws in the caller.
 void use_cpu(int width, int height, int threads = 0);
 // Whether the CPU backend draws.
 bool using_cpu();

@@ -2,7 +2,13 @@
 // music's, or its own where the browser plays no sound), the keys and the
 // canvas's size; it asks for frames and this side draws them, exactly as the
 // player's loop does: one frame per animation frame at the clock's time.
+//
+// Two renderers, chosen by the page before start-up: WebGL, or our CPU
+// rasteriser on the page's one thread, whose picture the page puts on a 2D
+// canvas after each frame (quenvale_picture).
 #include "demo/demo.h"
+#include "gl/cpu_raster.h"
+#include "gl/renderer.h"
 #include "math/matikka.h"
 #include "render/view.h"
 
@@ -13,11 +19,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+std::vector<unsigned char> picture;   // the CPU renderer's picture, rows top first, as a canvas holds them
 
 int clamp_ms(int ms)
 {
@@ -28,26 +37,31 @@ int clamp_ms(int ms)
 
 extern "C" {
 
-// Makes the WebGL context on the page's canvas (its drawing buffer width × height)
-// and runs start-up. Returns 0, or 1 when the browser gives no WebGL.
-EMSCRIPTEN_KEEPALIVE int quenvale_start(int width, int height, int keep_buffer)
+// Runs start-up for a width × height picture, drawn with WebGL on the page's
+// canvas (cpu = 0) or by the CPU renderer (cpu = 1). Returns 0, or 1 when WebGL
+// was asked for and the browser gives none.
+EMSCRIPTEN_KEEPALIVE int quenvale_start(int width, int height, int keep_buffer, int cpu)
 {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = false;
-    attributes.depth = true;
-    attributes.stencil = false;
-    attributes.antialias = false;       // the picture is drawn as the software rasteriser draws it
-    attributes.premultipliedAlpha = false;
-    attributes.preserveDrawingBuffer = keep_buffer != 0;   // a still stays readable after it is shown
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
-    context = emscripten_webgl_create_context("#picture", &attributes);
-    if (context <= 0) {
-        std::fprintf(stderr, "quenvale: this browser gives no WebGL (%d)\n", (int)context);
-        return 1;
+    if (cpu) {
+        gl::use_cpu(width, height);
+    } else {
+        EmscriptenWebGLContextAttributes attributes;
+        emscripten_webgl_init_context_attributes(&attributes);
+        attributes.alpha = false;
+        attributes.depth = true;
+        attributes.stencil = false;
+        attributes.antialias = false;       // the picture is drawn as the software rasteriser draws it
+        attributes.premultipliedAlpha = false;
+        attributes.preserveDrawingBuffer = keep_buffer != 0;   // a still stays readable after it is shown
+        attributes.majorVersion = 1;
+        attributes.minorVersion = 0;
+        context = emscripten_webgl_create_context("#picture", &attributes);
+        if (context <= 0) {
+            std::fprintf(stderr, "quenvale: this browser gives no WebGL (%d)\n", (int)context);
+            return 1;
+        }
+        emscripten_webgl_make_context_current(context);
     }
-    emscripten_webgl_make_context_current(context);
     view_set_output(width, height);
     demo_startup();
     return 0;
@@ -57,8 +71,24 @@ EMSCRIPTEN_KEEPALIVE int quenvale_start(int width, int height, int keep_buffer)
 // centred 4:3 rectangle, with black bars, drawn natively at that size.
 EMSCRIPTEN_KEEPALIVE void quenvale_resize(int width, int height)
 {
-    view_set_output(std::max(width, 160), std::max(height, 120));
+    width = std::max(width, 160);
+    height = std::max(height, 120);
+    if (gl::using_cpu()) gl::cpu_resize(width, height);
+    view_set_output(width, height);
     view_apply();
+}
+
+// The CPU renderer's picture as a canvas's ImageData holds it: width × height
+// RGBA, rows top first, complete up to the last frame or still. Valid until the
+// next call or resize.
+EMSCRIPTEN_KEEPALIVE const unsigned char* quenvale_picture()
+{
+    const int w = gl::cpu_width(), h = gl::cpu_height();
+    const unsigned char* bottom_first = gl::cpu_picture();
+    const size_t row = (size_t)w * 4;
+    picture.resize(row * h);
+    for (int y = 0; y < h; y++) std::memcpy(&picture[(size_t)y * row], bottom_first + (size_t)(h - 1 - y) * row, row);
+    return picture.data();
 }
 
 // Draws the frame at ms, the next of a run. The flush sends the layer's last
@@ -97,6 +127,15 @@ EMSCRIPTEN_KEEPALIVE int quenvale_prepare()
 EMSCRIPTEN_KEEPALIVE void quenvale_rewind()
 {
     demo_rewind();
+}
+
+// Draws with the CPU rasteriser's plain path (1) or its SIMD one (0), for
+// measurements: both give the same bytes. Returns whether SIMD is used now (0
+// always in the program built without it).
+EMSCRIPTEN_KEEPALIVE int quenvale_plain(int plain)
+{
+    gl::cpu_raster_force_plain(plain != 0);
+    return gl::cpu_raster_simd() ? 1 : 0;
 }
 
 // The random generator's state, which start-up's builds leave at a known value.

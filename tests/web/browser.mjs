@@ -5,18 +5,21 @@
 //       opens DIR/PAGE, waits until the page says it is ready (window.quenvale.ready,
 //       or window.quenvaleReady for a plain test page), and saves the top-left
 //       WxH (640x480) of the page as a PNG
-//   node browser.mjs stills DIR OUTDIR MS...
+//   node browser.mjs stills DIR OUTDIR MS... [--renderer R]
 //       the same for index.html?t=MS&still at each MS, into OUTDIR/web_MS.png,
-//       in one browser; prints {"seeds": [...]}, the random generator's state each
-//       page's start-up left
-//   node browser.mjs play DIR [--seconds N] [--start MS]
+//       in one browser; prints {"seeds": [...], "renderers": [...]}, the random
+//       generator's state each page's start-up left and the renderer that drew it
+//   node browser.mjs play DIR [--seconds N] [--start MS] [--renderer R]
 //       opens DIR/index.html (?t=MS), clicks Play, and after one second and again N (5)
 //       seconds later reads the clock, the audio clock, the frames drawn and the
 //       picture; prints what it read as one line of JSON
-//   node browser.mjs keys DIR START KEY...
+//   node browser.mjs keys DIR START KEY... [--renderer R]
 //       opens DIR/index.html?t=START, clicks Play, then presses each KEY (a key
 //       name as Playwright spells it: Space, PageDown, Period...) half a second
 //       apart; prints one line of JSON: the clock and paused state after each
+//
+// --renderer R adds &renderer=R (cpu or webgl) to the page's address; without it
+// the page chooses. --plain adds &plain: the CPU renderer without SIMD.
 //
 // Exit status 0 when the page did what was asked, 1 when it failed (the reason
 // on stderr), 2 for a wrong command line.
@@ -100,7 +103,8 @@ async function shootPage(browser, server, page, out, width, height) {
       throw new Error((error || state) + '\n' + log.join('\n'));
     }
     await tab.screenshot({ path: out, clip: { x: 0, y: 0, width, height } });
-    return await tab.evaluate(() => (window.quenvale ? window.quenvale.seed : null) ?? null);
+    return await tab.evaluate(() => (window.quenvale ? { seed: window.quenvale.seed ?? null, renderer: window.quenvale.renderer }
+                                                     : { seed: null, renderer: null }));
   } finally {
     await tab.context().close();
   }
@@ -120,16 +124,29 @@ async function shot(args) {
   }
 }
 
+// The page's address's ending for --renderer, from args.
+function rendererQuery(args) {
+  const renderer = option(args, '--renderer', '');
+  if (renderer && !/^(cpu|webgl)$/.test(renderer)) usage('--renderer cpu or --renderer webgl');
+  const plain = args.indexOf('--plain');
+  if (plain >= 0) args.splice(plain, 1);
+  return (renderer ? '&renderer=' + renderer : '') + (plain >= 0 ? '&plain' : '');
+}
+
 async function stills(args) {
-  if (args.length < 3 || !args.slice(2).every((t) => /^[0-9]+$/.test(t))) usage('stills DIR OUTDIR MS...');
+  const query = rendererQuery(args);
+  if (args.length < 3 || !args.slice(2).every((t) => /^[0-9]+$/.test(t))) usage('stills DIR OUTDIR MS... [--renderer R]');
   const [dir, outdir, ...times] = args;
   const server = await serve(dir);
   const browser = await launch();
   try {
-    const seeds = [];
-    for (const ms of times)
-      seeds.push(await shootPage(browser, server, `index.html?t=${ms}&still`, join(outdir, `web_${ms}.png`), 640, 480));
-    console.log(JSON.stringify({ seeds }));
+    const seeds = [], renderers = [];
+    for (const ms of times) {
+      const page = await shootPage(browser, server, `index.html?t=${ms}&still${query}`, join(outdir, `web_${ms}.png`), 640, 480);
+      seeds.push(page.seed);
+      renderers.push(page.renderer);
+    }
+    console.log(JSON.stringify({ seeds, renderers }));
   } finally {
     await browser.close();
     server.close();
@@ -139,11 +156,12 @@ async function stills(args) {
 async function play(args) {
   const seconds = Number(option(args, '--seconds', '5'));
   const start = option(args, '--start', '0');
-  if (args.length !== 1 || !(seconds > 0) || !/^[0-9]+$/.test(start)) usage('play DIR [--seconds N] [--start MS]');
+  const query = rendererQuery(args);
+  if (args.length !== 1 || !(seconds > 0) || !/^[0-9]+$/.test(start)) usage('play DIR [--seconds N] [--start MS] [--renderer R]');
   const server = await serve(args[0]);
   const browser = await launch();
   try {
-    const { tab, log } = await open(browser, server, `index.html?t=${start}`, 640, 480);
+    const { tab, log } = await open(browser, server, `index.html?t=${start}${query}`, 640, 480);
     const button = tab.locator('#play');
     await button.waitFor({ state: 'visible', timeout: 180000 });
     await tab.waitForFunction(() => !document.getElementById('play').disabled, null, { timeout: 180000 });
@@ -152,7 +170,7 @@ async function play(args) {
     const read = async () => ({
       ...(await tab.evaluate(() => ({
         clock: window.quenvale.clock(), audio: window.quenvale.audioTime(), frames: window.quenvale.frames,
-        drawMs: window.quenvale.drawMs,
+        drawMs: window.quenvale.drawMs, renderer: window.quenvale.renderer, simd: window.quenvale.simd,
         sound: window.quenvale.sound, error: window.quenvale.error,
       }))),
       picture: createHash('sha1').update(await tab.screenshot()).digest('hex'),
@@ -173,12 +191,13 @@ async function play(args) {
 }
 
 async function keys(args) {
-  if (args.length < 3 || !/^[0-9]+$/.test(args[1])) usage('keys DIR START KEY...');
+  const query = rendererQuery(args);
+  if (args.length < 3 || !/^[0-9]+$/.test(args[1])) usage('keys DIR START KEY... [--renderer R]');
   const [dir, start, ...names] = args;
   const server = await serve(dir);
   const browser = await launch();
   try {
-    const { tab, log } = await open(browser, server, `index.html?t=${start}`, 640, 480);
+    const { tab, log } = await open(browser, server, `index.html?t=${start}${query}`, 640, 480);
     await tab.waitForFunction(() => !document.getElementById('play').disabled, null, { timeout: 180000 });
     await tab.click('#play');
     await tab.waitForFunction(() => window.quenvale.frames > 0 || window.quenvale.error, null, { timeout: 60000 });
