@@ -1,0 +1,400 @@
+// cpu_setup.cpp: the CPU rasteriser's set-up: each triangle (or a widened line's
+// or point's quad) clipped, placed on the window's sub-pixel grid and turned into
+// a packed record of edges and attribute planes for the drawing (cpu_raster.cpp).
+// The rules it follows are in cpu_prims.h.
+#include "cpu_prims.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace gl {
+
+namespace {
+
+using namespace cpu;
+
+constexpr double LIMIT = 524288.0;    // |window coordinate| bound in pixels (2^19)
+
+inline int64_t floor_i64(double x)   // |x| < 2^62
+{
+    int64_t i = (int64_t)x;
+    return (double)i > x ? i - 1 : i;
+}
+
+// ---------------------------------------------------------------- set-up
+
+constexpr int NATTR = 11;   // r g b a, s t q, u v hu hv
+
+struct ClipVert {
+    double p[4];
+    double a[NATTR];
+};
+
+struct WinVert {
+    int64_t X, Y;      // 1/256 pixel
+    double z;          // window depth
+    double iw;         // 1/w
+    double w;
+    float a[NATTR];
+};
+
+struct Setup {
+    const CpuState* s;
+    double gx, gy;            // guard band: |x| <= gx·w, |y| <= gy·w
+    double vx, vy, hw, hh;    // viewport origin and half size
+    bool tex;
+    bool no_lod;
+    float tw, th;             // level 0's size
+};
+
+enum : unsigned { C_NEAR = 1, C_FAR = 2, C_XP = 4, C_XN = 8, C_YP = 16, C_YN = 32 };
+
+inline double plane_dist(const Setup& S, int k, const double* p)
+{
+    switch (k) {
+    case 0: return p[2] + p[3];
+    case 1: return p[3] - p[2];
+    case 2: return S.gx * p[3] - p[0];
+    case 3: return S.gx * p[3] + p[0];
+    case 4: return S.gy * p[3] - p[1];
+    default: return S.gy * p[3] + p[1];
+    }
+}
+
+inline unsigned outcode(const Setup& S, const double* p)
+{
+    unsigned c = 0;
+    for (int k = 0; k < 6; k++)
+        if (plane_dist(S, k, p) < 0) c |= 1u << k;
+    return c;
+}
+
+// The window position, depth and 1/w of clip coordinates (x, y, z, w); false
+// when w is not positive. Coordinates past the fixed-point range (only NaN and
+// those the guard band let by) are held at its edge.
+bool place(const Setup& S, double x, double y, double z, double w, WinVert& o)
+{
+    if (!(w > 0)) return false;
+    double iw = 1.0 / w;
+    double xw = S.vx + (x * iw + 1.0) * S.hw;
+    double yw = S.vy + (y * iw + 1.0) * S.hh;
+    xw = xw > -LIMIT ? (xw < LIMIT ? xw : LIMIT) : -LIMIT;   // NaN to -LIMIT
+    yw = yw > -LIMIT ? (yw < LIMIT ? yw : LIMIT) : -LIMIT;
+    o.X = floor_i64(xw * SUB + 0.5);
+    o.Y = floor_i64(yw * SUB + 0.5);
+    o.z = (z * iw + 1.0) * 0.5;
+    o.iw = iw;
+    o.w = w;
+    return true;
+}
+
+bool to_window(const Setup& S, const ClipVert& c, WinVert& o)
+{
+    if (!place(S, c.p[0], c.p[1], c.p[2], c.p[3], o)) return false;
+    for (int k = 0; k < NATTR; k++) o.a[k] = (float)c.a[k];
+    return true;
+}
+
+// The same for a vertex as given (no clipping needed).
+bool to_window(const Setup& S, const Vert& v, WinVert& o)
+{
+    if (!place(S, v.pos[0], v.pos[1], v.pos[2], v.pos[3], o)) return false;
+    for (int k = 0; k < 4; k++) {
+        o.a[k] = v.col[k];
+        o.a[7 + k] = v.edge[k];
+    }
+    o.a[4] = v.tex[0];
+    o.a[5] = v.tex[1];
+    o.a[6] = v.tex[3];
+    return true;
+}
+
+// Which clip planes (near, far, guard band) a vertex lies outside; ~0u when a
+// coordinate is not finite.
+inline unsigned outcode_f(float gx, float gy, const float* p)
+{
+    if (!(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) && std::isfinite(p[3]))) return ~0u;
+    float x = p[0], y = p[1], z = p[2], w = p[3];
+    return (unsigned)(z < -w) | (unsigned)(z > w) << 1 | (unsigned)(x > gx * w) << 2 | (unsigned)(x < -gx * w) << 3 |
+           (unsigned)(y > gy * w) << 4 | (unsigned)(y < -gy * w) << 5;
+}
+
+inline Plane make_plane(double f0, double f1, double f2, const double e[6], double inv_det)
+{
+    // e: vertex 0's position relative to the box corner's centre, then the
+    // offsets of vertices 1 and 2 from vertex 0.
+    double d1 = f1 - f0, d2 = f2 - f0;
+    double a = (d1 * e[5] - d2 * e[3]) * inv_det;
+    double b = (d2 * e[2] - d1 * e[4]) * inv_det;
+    double c = f0 - a * e[0] - b * e[1];
+    return Plane{(float)a, (float)b, (float)c};
+}
+
+// Whether b's colour is a's, channel by channel (as floats: NaN equals nothing).
+inline bool same_colour(const WinVert* a, const WinVert* b)
+{
+#if QV_X86
+    return _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(a->a), _mm_loadu_ps(b->a))) == 0xf;
+#else
+    return (a->a[0] == b->a[0]) & (a->a[1] == b->a[1]) & (a->a[2] == b->a[2]) & (a->a[3] == b->a[3]);
+#endif
+}
+
+inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
+{
+    return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
+}
+
+// Sets up the triangle p0 p1 p2, or the quad p0 p1 p2 p3 when p3 is given
+// (convex, with attributes affine over it: their planes are taken from the
+// first three).
+void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p2, const WinVert* p3, CpuPrims& out)
+{
+    const int n = p3 ? 4 : 3;
+    const WinVert* v[4] = {p0, p1, p2, p3};
+    int64_t area = cross(v[0], v[1], v[2]);
+    if (area == 0) return;
+    if (area < 0) {
+        // Counter-clockwise, as the edges' signs expect.
+        std::reverse(v + 1, v + n);
+        area = cross(v[0], v[1], v[2]);
+    }
+    const WinVert *v0 = v[0], *v1 = v[1], *v2 = v[2];
+
+    // Box of the pixel centres inside the vertices' extent, within the clip.
+    int64_t xmin = v0->X, xmax = v0->X, ymin = v0->Y, ymax = v0->Y;
+    for (int k = 1; k < n; k++) {
+        xmin = std::min(xmin, v[k]->X);
+        xmax = std::max(xmax, v[k]->X);
+        ymin = std::min(ymin, v[k]->Y);
+        ymax = std::max(ymax, v[k]->Y);
+    }
+    const int* clip = S.s->clip;
+    int64_t bx0 = std::max<int64_t>(-((128 - xmin) >> 8), clip[0]);
+    int64_t bx1 = std::min<int64_t>(((xmax - 128) >> 8) + 1, clip[2]);
+    int64_t by0 = std::max<int64_t>(-((128 - ymin) >> 8), clip[1]);
+    int64_t by1 = std::min<int64_t>(((ymax - 128) >> 8) + 1, clip[3]);
+    if (bx0 >= bx1 || by0 >= by1) return;
+
+    uint32_t flags = 0;
+    if (S.s->depth_test) flags |= F_DEPTH;
+    const bool flat = same_colour(v0, v1) & same_colour(v0, v2) & (n == 3 || same_colour(v0, v[3]));
+    if (flat) flags |= F_FLAT;
+    bool affine = v0->w == v1->w && v0->w == v2->w && (n == 3 || v0->w == v[3]->w);
+    if (!flat && !affine) flags |= F_PERSP;
+    if (S.tex) flags |= F_TEX | (S.no_lod ? (uint32_t)F_NO_LOD : 0u);
+    if (S.s->coverage) {
+        flags |= F_COV;
+        bool neg = true, pos = true;
+        for (int k = 0; k < n; k++) {
+            neg = neg && v[k]->a[10] < 0;
+            pos = pos && v[k]->a[10] >= 0;
+        }
+        flags |= neg ? (uint32_t)F_POINT : (pos ? (uint32_t)F_LINE : 0u);
+    }
+    int nplanes = ((flags & F_DEPTH) ? 1 : 0) + ((flags & F_PERSP) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) +
+                  ((flags & F_COV) ? 4 : 0);
+    size_t bytes = (sizeof(Tri) + nplanes * sizeof(Plane) + 7) & ~(size_t)7;
+    size_t at = out.data.size();
+    out.data.resize(at + bytes);
+    Tri* t = reinterpret_cast<Tri*>(out.data.data() + at);
+    Plane* pl = reinterpret_cast<Plane*>(t + 1);
+    t->state = S.s;
+    t->x0 = (int32_t)bx0;
+    t->y0 = (int32_t)by0;
+    t->x1 = (int32_t)bx1;
+    t->y1 = (int32_t)by1;
+    t->flags = flags;
+    t->bytes = (uint32_t)bytes;
+    t->lod = 0;
+    t->pad = 0;
+
+    for (int k = 0; k < n; k++) {
+        const WinVert* a = v[k];
+        const WinVert* b = v[(k + 1) % n];
+        int64_t dx = b->X - a->X, dy = b->Y - a->Y;
+        bool top_left = dy < 0 || (dy == 0 && dx < 0);
+        t->ea[k] = -SUB * dy;
+        t->eb[k] = SUB * dx;
+        t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
+    }
+    if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;
+
+    double e[6];
+    e[0] = v0->X / (double)SUB - ((double)bx0 + 0.5);
+    e[1] = v0->Y / (double)SUB - ((double)by0 + 0.5);
+    e[2] = (v1->X - v0->X) / (double)SUB;
+    e[3] = (v1->Y - v0->Y) / (double)SUB;
+    e[4] = (v2->X - v0->X) / (double)SUB;
+    e[5] = (v2->Y - v0->Y) / (double)SUB;
+    const double inv_det = (double)(SUB * SUB) / (double)area;
+    auto plane = [&](auto f) { return make_plane(f(v0), f(v1), f(v2), e, inv_det); };
+
+    int m = 0;
+    if (flags & F_DEPTH) pl[m++] = plane([](const WinVert* p) { return p->z; });
+    if (flags & F_PERSP) {
+        pl[m++] = plane([](const WinVert* p) { return p->iw; });
+        for (int k = 0; k < 4; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
+    } else if (flat) {
+        for (int k = 0; k < 4; k++) pl[m++] = Plane{0.0f, 0.0f, (float)v0->a[k]};
+    } else {
+        for (int k = 0; k < 4; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k]; });
+    }
+    if (flags & F_TEX) {
+        Plane* tp = pl + m;
+        for (int k = 4; k < 7; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
+        if (!(flags & F_NO_LOD) && tp[2].a == 0.0f && tp[2].b == 0.0f) {
+            // q/w constant: the derivatives of s/q and t/q are too.
+            t->flags |= F_LOD_CONST;
+            float inv_q = 1.0f / tp[2].c;
+            t->lod = lod_of_rho2(rho2_at(tp, 0.0f, 0.0f, inv_q, S.tw, S.th), log2_table().v);
+        }
+    }
+    if (flags & F_COV)
+        for (int k = 7; k < 11; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k]; });
+    out.count++;
+    if (out.band_rows > 0) {
+        const size_t last = std::min(out.bins.size() - 1, (size_t)((by1 - 1) / out.band_rows));
+        for (size_t b = (size_t)(by0 / out.band_rows); b <= last; b++) out.bins[b].push_back((uint32_t)at);
+    }
+}
+
+// Whether the quad q turns one way at every corner (none straight or back):
+// then its four edges bound exactly the pixels of its two triangles.
+bool convex(const WinVert* const* q)
+{
+    int64_t c[4];
+    for (int k = 0; k < 4; k++) c[k] = cross(q[k], q[(k + 1) & 3], q[(k + 2) & 3]);
+    return (c[0] > 0 && c[1] > 0 && c[2] > 0 && c[3] > 0) || (c[0] < 0 && c[1] < 0 && c[2] < 0 && c[3] < 0);
+}
+
+void load_clip_vert(const Vert& v, ClipVert& c)
+{
+    for (int k = 0; k < 4; k++) {
+        c.p[k] = v.pos[k];
+        c.a[k] = v.col[k];
+        c.a[7 + k] = v.edge[k];
+    }
+    c.a[4] = v.tex[0];
+    c.a[5] = v.tex[1];
+    c.a[6] = v.tex[3];
+}
+
+// Clips the polygon to the planes in mask; returns its vertex count (0: gone).
+// New vertices are interpolated from the inside end, so a shared edge splits at
+// the same point whichever triangle it belongs to.
+int clip_polygon(const Setup& S, ClipVert* poly, int n, unsigned mask)
+{
+    ClipVert tmp[16];
+    for (int k = 0; k < 6 && n > 0; k++) {
+        if (!(mask & (1u << k))) continue;
+        int m = 0;
+        for (int i = 0; i < n; i++) {
+            const ClipVert& a = poly[i];
+            const ClipVert& b = poly[(i + 1) % n];
+            double da = plane_dist(S, k, a.p), db = plane_dist(S, k, b.p);
+            if (da >= 0) tmp[m++] = a;
+            if ((da >= 0) != (db >= 0)) {
+                const ClipVert& in = da >= 0 ? a : b;
+                const ClipVert& outv = da >= 0 ? b : a;
+                double din = da >= 0 ? da : db, dout = da >= 0 ? db : da;
+                double f = din / (din - dout);
+                ClipVert& r = tmp[m++];
+                for (int j = 0; j < 4; j++) r.p[j] = in.p[j] + f * (outv.p[j] - in.p[j]);
+                for (int j = 0; j < NATTR; j++) r.a[j] = in.a[j] + f * (outv.a[j] - in.a[j]);
+            }
+        }
+        n = m;
+        std::copy(tmp, tmp + n, poly);
+    }
+    return n;
+}
+
+}   // namespace
+
+void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nidx, CpuPrims& out)
+{
+    Setup S;
+    S.s = s;
+    const int* vp = s->viewport;
+    if (vp[2] <= 0 || vp[3] <= 0) return;
+    S.vx = vp[0];
+    S.vy = vp[1];
+    S.hw = vp[2] * 0.5;
+    S.hh = vp[3] * 0.5;
+    // |x_w| <= |vx| + (1 + G)·vw/2 must stay within LIMIT.
+    S.gx = std::max(1.0, (LIMIT - std::fabs(S.vx)) / S.hw - 1.0);
+    S.gy = std::max(1.0, (LIMIT - std::fabs(S.vy)) / S.hh - 1.0);
+    const CpuTexture* tx = s->texture;
+    S.tex = tx && tx->levels > 0 && tx->level[0].width > 0 && tx->level[0].height > 0 && tx->level[0].texels;
+    S.no_lod = S.tex && tx->min_filter == tx->mag_filter && (tx->min_filter == GL_NEAREST || tx->min_filter == GL_LINEAR);
+    S.tw = S.tex ? (float)tx->level[0].width : 0.0f;
+    S.th = S.tex ? (float)tx->level[0].height : 0.0f;
+
+    const float gx = (float)S.gx, gy = (float)S.gy;
+    // Each vertex to the window once, however many triangles share it; one
+    // inside every plane but with w = 0 has no window position (NO_WINDOW).
+    const unsigned NO_WINDOW = 1u << 16;
+    size_t lo = SIZE_MAX, hi = 0;   // the vertices the triangles use: [lo, hi)
+    for (size_t i = 0; i < nidx; i++) {
+        lo = std::min(lo, (size_t)idx[i]);
+        hi = std::max(hi, (size_t)idx[i] + 1);
+    }
+    if (lo >= hi) return;
+    thread_local std::vector<unsigned> codes;   // by vertex - lo
+    thread_local std::vector<WinVert> wins;
+    codes.resize(hi - lo);
+    wins.resize(hi - lo);
+    for (size_t k = lo; k < hi; k++) {
+        unsigned& code = codes[k - lo];
+        code = outcode_f(gx, gy, v[k].pos);
+        if (code == 0 && !to_window(S, v[k], wins[k - lo])) code = NO_WINDOW;
+    }
+    for (size_t i = 0; i + 3 <= nidx; i += 3) {
+        const size_t ia = idx[i] - lo, ib = idx[i + 1] - lo, ic = idx[i + 2] - lo;
+        const Vert& a = v[idx[i]];
+        const Vert& b = v[idx[i + 1]];
+        const Vert& c = v[idx[i + 2]];
+        unsigned ca = codes[ia], cb = codes[ib], cc = codes[ic];
+        if (s->quads && i % 6 == 0 && i + 6 <= nidx) {
+            // The quad (a b c) (a c d) as one primitive, where it needs no
+            // clipping and is convex in the window (its corners are rounded
+            // to the sub-pixel grid one by one).
+            const size_t id = idx[i + 5] - lo;
+            const WinVert* q[4] = {&wins[ia], &wins[ib], &wins[ic], &wins[id]};
+            if ((ca | cb | cc | codes[id]) == 0 && convex(q)) {
+                emit(S, q[0], q[1], q[2], q[3], out);
+                i += 3;
+                continue;
+            }
+        }
+        if ((ca | cb | cc) == 0) {
+            emit(S, &wins[ia], &wins[ib], &wins[ic], nullptr, out);
+            continue;
+        }
+        if ((ca | cb | cc) & NO_WINDOW) {
+            if (((ca | cb | cc) & ~NO_WINDOW) == 0) continue;   // all inside: as before, nothing drawn
+            if (ca == NO_WINDOW) ca = 0;
+            if (cb == NO_WINDOW) cb = 0;
+            if (cc == NO_WINDOW) cc = 0;
+        }
+        if ((ca | cb | cc) == ~0u) continue;   // not finite
+        ClipVert poly[16];
+        load_clip_vert(a, poly[0]);
+        load_clip_vert(b, poly[1]);
+        load_clip_vert(c, poly[2]);
+        unsigned c0 = outcode(S, poly[0].p), c1 = outcode(S, poly[1].p), c2 = outcode(S, poly[2].p);
+        if (c0 & c1 & c2) continue;
+        int n = 3;
+        if (c0 | c1 | c2) n = clip_polygon(S, poly, 3, c0 | c1 | c2);
+        if (n < 3) continue;
+        WinVert w[16];
+        bool ok = true;
+        for (int k = 0; k < n && ok; k++) ok = to_window(S, poly[k], w[k]);
+        if (!ok) continue;
+        for (int k = 1; k + 1 < n; k++) emit(S, &w[0], &w[k], &w[k + 1], nullptr, out);
+    }
+}
+
+}   // namespace gl
