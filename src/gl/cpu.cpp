@@ -2,20 +2,21 @@
 // commands set up and drawn band by band on worker threads, behind the caller.
 //
 // A flush hands its commands to the workers and returns: the caller goes on
-// with the frame's next commands while they draw, and waits only when it
-// flushes again, reads the picture or changes what the drawing reads. The
-// workers take a flush in two steps. First the triangles, cut into parts of
-// about equal counts in submission order, are set up, each part into a list of
-// its own. Then the picture's rows are cut into bands; each band draws every
-// list in order, so a pixel sees the primitives in GL's order whatever the
-// split. A build without threads (WebAssembly without shared memory) has no
+// with the frame's next commands while they draw, and waits only when it has
+// two flushes in their hands, reads the picture or changes what the drawing
+// reads. The workers take a flush in two steps. First the triangles, cut into
+// parts of about equal counts in submission order, are set up, each part into a
+// list of its own. Then the picture's rows are cut into bands; each band draws
+// every list in order, so a pixel sees the primitives in GL's order whatever the
+// split. The bands of one flush are drawn after all the bands of the flush
+// before it; a worker with no band left to draw sets up the next flush's parts
+// meanwhile. A build without threads (WebAssembly without shared memory) has no
 // workers: the caller draws each flush itself, as one part and one band.
 #include "../platform.h"
 #include "qgl.h"
 #include "renderer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -29,11 +30,6 @@ static std::vector<unsigned char> colour;   // the picture, RGBA, rows bottom fi
 static std::vector<float> depth;            // window depths, 0..1
 static CpuTarget target;
 
-// The flush being drawn. The caller fills these only while no flush is.
-static std::deque<CpuState> states;         // of its commands: prims point at them
-static VertList drawn_verts;                // its vertices and indices, taken from the caller
-static IndexList drawn_indices;
-
 // A run of one command's triangles: indices [first, first + count) of it.
 struct Segment {
     const CpuState* state;
@@ -41,10 +37,6 @@ struct Segment {
     const uint16_t* indices;
     size_t count;
 };
-static std::vector<Segment> segments;       // the flush's triangles in order
-static std::vector<size_t> part_start;      // part k is segments [part_start[k], part_start[k + 1])
-static std::vector<CpuPrims> parts;         // the set-up triangles of each part, kept with their memory
-static size_t part_count = 0;               // the parts of the flush being drawn
 
 // A glClear not yet done: the next flush does it, band by band, before its
 // triangles (a clear and the frame that follows it are then one job).
@@ -54,35 +46,63 @@ struct Clear {
     uint8_t rgba[4];
 };
 static std::vector<Clear> clears;           // the caller's, for the next flush
-static std::vector<Clear> drawn_clears;     // the flush being drawn's
 
-// The worker threads and the flush they share: setting up its parts, then
-// drawing them into the bands of the target.
+// A flush in the workers' hands. The caller fills one only while it is free.
+struct Flush {
+    std::deque<CpuState> states;            // of its commands: prims point at them
+    VertList verts;                         // its vertices and indices, taken from the caller
+    IndexList indices;
+    std::vector<Segment> segments;          // its triangles in order
+    std::vector<size_t> part_start;         // part k is segments [part_start[k], part_start[k + 1])
+    std::vector<CpuPrims> parts;            // the set-up triangles of each part, kept with their memory
+    int part_count = 0;
+    std::vector<Clear> clears;              // done before its triangles
+    int band_rows = 1;                      // rows a band
+    int bands = 0;
+
+    void empty()
+    {
+        states.clear();
+        segments.clear();
+        part_count = 0;
+        clears.clear();
+    }
+};
+
+// The workers and the flushes they share. Flush n lives in slot n % 2: the
+// caller fills one while the workers finish the other.
 class Workers {
 public:
     ~Workers();
     void start(int count);
     int count() const { return (int)threads_.size(); }
-    // Starts drawing the flush set up above; the last one must be done. With
-    // no workers the caller draws it here.
+    // The slot for the next flush, free once the flush before the last is drawn.
+    Flush& next();
+    // Hands the flush filled in next() to the workers. With no workers the
+    // caller draws it here.
     void post();
-    // Waits until the flush posted last is drawn.
+    // Waits until every flush posted is drawn.
     void wait();
 
 private:
     enum Step { SETUP, RASTER };
+    struct Task {
+        Step step;
+        int slot, item;
+    };
+    bool pick(Task& t);
     void run();
-    void take(Step step);
+    void work(const Task& t);
     std::vector<std::thread> threads_;
+    Flush slots_[2];
     std::mutex mutex_;
-    std::condition_variable wake_, set_up_, finished_;
-    unsigned long job_ = 0;       // counts flushes posted
+    std::condition_variable wake_, drawn_cv_;
+    unsigned long posted_ = 0;    // flushes handed over
+    unsigned long drawn_ = 0;     // flushes drawn: flush drawn_ is the one whose bands are drawn now
     bool stopping_ = false;       // the program ends: the workers return
-    int busy_ = 0;                // workers still on the posted flush
-    int setting_up_ = 0;          // workers still on its first step
-    int items_[2] = {0, 0};       // parts, bands
-    int band_rows_ = 1;           // rows a band
-    std::atomic<int> next_[2];
+    // Per slot: parts and bands handed out, and those not yet done.
+    int parts_taken_[2] = {0, 0}, parts_left_[2] = {0, 0};
+    int bands_taken_[2] = {0, 0}, bands_left_[2] = {0, 0};
 };
 
 static Workers workers;
@@ -104,90 +124,117 @@ Workers::~Workers()
     for (std::thread& t : threads_) t.join();
 }
 
-void Workers::take(Step step)
+void Workers::work(const Task& t)
 {
-    for (;;) {
-        int k = next_[step].fetch_add(1);
-        if (k >= items_[step]) return;
-        if (step == SETUP) {
-            CpuPrims& out = parts[(size_t)k];
-            out.clear(band_rows_, target.height);
-            for (size_t i = part_start[(size_t)k]; i < part_start[(size_t)k + 1]; i++) {
-                const Segment& g = segments[i];
-                cpu_setup(g.state, g.verts, g.indices, g.count, out);
-            }
-            continue;
+    Flush& f = slots_[t.slot];
+    if (t.step == SETUP) {
+        CpuPrims& out = f.parts[(size_t)t.item];
+        out.clear(f.band_rows, target.height);
+        for (size_t i = f.part_start[(size_t)t.item]; i < f.part_start[(size_t)t.item + 1]; i++) {
+            const Segment& g = f.segments[i];
+            cpu_setup(g.state, g.verts, g.indices, g.count, out);
         }
-        int y0 = k * band_rows_, y1 = std::min(target.height, (k + 1) * band_rows_);
-        if (y1 <= y0) continue;
-        const float far = 1.0f;
-        for (const Clear& c : drawn_clears) cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
-        for (size_t i = 0; i < part_count; i++) cpu_raster_band(target, parts[i], k);
+        return;
     }
+    const int y0 = t.item * f.band_rows, y1 = std::min(target.height, (t.item + 1) * f.band_rows);
+    if (y1 <= y0) return;
+    const float far = 1.0f;
+    for (const Clear& c : f.clears) cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
+    for (int i = 0; i < f.part_count; i++) cpu_raster_band(target, f.parts[(size_t)i], t.item);
+}
+
+// The next task, under the lock: a band of the oldest flush not drawn once all
+// its parts are set up, else a part of a posted flush to set up.
+bool Workers::pick(Task& t)
+{
+    if (drawn_ == posted_) return false;
+    int s = (int)(drawn_ % 2);
+    if (parts_left_[s] == 0 && bands_taken_[s] < slots_[s].bands) {
+        t = Task{RASTER, s, bands_taken_[s]++};
+        return true;
+    }
+    for (unsigned long n = drawn_; n < posted_; n++) {
+        s = (int)(n % 2);
+        if (parts_taken_[s] < slots_[s].part_count) {
+            t = Task{SETUP, s, parts_taken_[s]++};
+            return true;
+        }
+    }
+    return false;
 }
 
 void Workers::run()
 {
-    unsigned long seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return job_ != seen || stopping_; });
-            if (stopping_) return;
-            seen = job_;
+        Task t;
+        wake_.wait(lock, [&] { return stopping_ || pick(t); });
+        if (stopping_) return;
+        lock.unlock();
+        work(t);
+        lock.lock();
+        if (t.step == SETUP) {
+            if (--parts_left_[t.slot] == 0) wake_.notify_all();   // its bands may be drawn
+        } else if (--bands_left_[t.slot] == 0) {
+            drawn_++;
+            wake_.notify_all();
+            drawn_cv_.notify_all();
         }
-        take(SETUP);
-        {
-            // Every part is set up before any band is drawn.
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (--setting_up_ == 0)
-                set_up_.notify_all();
-            else
-                set_up_.wait(lock, [&] { return setting_up_ == 0; });
-        }
-        take(RASTER);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (--busy_ == 0) finished_.notify_all();
     }
+}
+
+Flush& Workers::next()
+{
+    if (posted_ >= 2) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        drawn_cv_.wait(lock, [&] { return drawn_ + 1 >= posted_; });
+    }
+    Flush& f = slots_[posted_ % 2];
+    f.empty();
+    return f;
 }
 
 void Workers::post()
 {
-    // A few parts and bands a thread, so one that finishes early takes another's share.
+    Flush& f = slots_[posted_ % 2];
+    // A few bands a thread, so one that finishes early takes another's share.
     const int bands = count() <= 1 ? 1 : std::min(4 * count(), std::max(1, target.height / 8));
-    band_rows_ = (target.height + bands - 1) / bands;
-    items_[SETUP] = (int)part_count;
-    items_[RASTER] = (target.height + band_rows_ - 1) / band_rows_;
-    next_[SETUP] = 0;
-    next_[RASTER] = 0;
+    f.band_rows = (target.height + bands - 1) / bands;
+    f.bands = (target.height + f.band_rows - 1) / f.band_rows;
     if (count() == 0) {
-        take(SETUP);
-        take(RASTER);
+        for (int k = 0; k < f.part_count; k++) work(Task{SETUP, (int)(posted_ % 2), k});
+        for (int k = 0; k < f.bands; k++) work(Task{RASTER, (int)(posted_ % 2), k});
+        posted_++;
+        drawn_++;
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    busy_ = setting_up_ = count();
-    job_++;
+    const int s = (int)(posted_ % 2);
+    parts_taken_[s] = 0;
+    parts_left_[s] = f.part_count;
+    bands_taken_[s] = 0;
+    bands_left_[s] = f.bands;
+    posted_++;
     wake_.notify_all();
 }
 
 void Workers::wait()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return busy_ == 0; });
+    drawn_cv_.wait(lock, [&] { return drawn_ == posted_; });
 }
 
-// Cuts the segments into `n` parts of about equal triangle counts, in order;
+// Cuts f's segments into `n` parts of about equal triangle counts, in order;
 // a segment that straddles a cut is split at a whole triangle, or a whole quad.
-static void cut_parts(size_t n)
+static void cut_parts(Flush& f, size_t n)
 {
     size_t triangles = 0;
-    for (const Segment& g : segments) triangles += g.count / 3;
+    for (const Segment& g : f.segments) triangles += g.count / 3;
     std::vector<Segment> cut;
-    part_start.assign(1, 0);
+    f.part_start.assign(1, 0);
     const size_t per_part = std::max<size_t>(1, (triangles + n - 1) / n);
     size_t in_part = 0;
-    for (Segment g : segments) {
+    for (Segment g : f.segments) {
         const size_t unit = g.state->quads ? 2 : 1;   // triangles that stay together
         while (g.count >= 3 * unit) {
             size_t take = std::min(g.count / 3, per_part - in_part);
@@ -199,15 +246,15 @@ static void cut_parts(size_t n)
             g.count -= take * 3;
             in_part += take;
             if (in_part >= per_part) {
-                part_start.push_back(cut.size());
+                f.part_start.push_back(cut.size());
                 in_part = 0;
             }
         }
     }
-    if (part_start.back() != cut.size()) part_start.push_back(cut.size());
-    segments.swap(cut);
-    part_count = part_start.size() - 1;
-    if (parts.size() < part_count) parts.resize(part_count);
+    if (f.part_start.back() != cut.size()) f.part_start.push_back(cut.size());
+    f.segments.swap(cut);
+    f.part_count = (int)f.part_start.size() - 1;
+    if (f.parts.size() < (size_t)f.part_count) f.parts.resize((size_t)f.part_count);
 }
 
 void cpu_configure(int width, int height, int threads)
@@ -268,30 +315,23 @@ static void clip_rect(const GLint* box, int out[4])
     out[3] = (int)std::min<long long>((long long)box[1] + box[3], target.height);
 }
 
-// Waits until the flush posted last is drawn, and empties its lists for the next.
-static void wait_drawn()
+// Hands f, filled with the segments of a flush, to the workers with the clears
+// made since the last one.
+static void post(Flush& f)
 {
-    workers.wait();
-    segments.clear();
-    states.clear();
-    part_count = 0;
-}
-
-// Posts the flush set up in segments, with the clears made since the last one.
-static void post()
-{
-    if (!segments.empty()) cut_parts(workers.count() <= 1 ? 1 : (size_t)(4 * workers.count()));
-    drawn_clears.swap(clears);
+    if (!f.segments.empty()) cut_parts(f, workers.count() <= 1 ? 1 : (size_t)(4 * workers.count()));
+    f.clears.swap(clears);
     clears.clear();
     workers.post();
 }
 
 void cpu_draw(const std::vector<Command>& commands, VertList& verts, IndexList& indices)
 {
-    // The last flush's lists are free once it is drawn; the caller fills them next.
-    wait_drawn();
-    drawn_verts.swap(verts);
-    drawn_indices.swap(indices);
+    // The flush before the last is drawn once its slot is free; the caller
+    // fills its lists next.
+    Flush& f = workers.next();
+    f.verts.swap(verts);
+    f.indices.swap(indices);
     verts.clear();
     indices.clear();
     for (const Command& c : commands) {
@@ -320,12 +360,12 @@ void cpu_draw(const std::vector<Command>& commands, VertList& verts, IndexList& 
         s.texture = d.texture ? cpu_texture(d.texture) : nullptr;
         s.coverage = c.coverage;
         s.quads = c.quads;
-        states.push_back(s);
-        segments.push_back(Segment{&states.back(), &drawn_verts[c.first_vert], &drawn_indices[c.first_index], c.nindices});
+        f.states.push_back(s);
+        f.segments.push_back(Segment{&f.states.back(), &f.verts[c.first_vert], &f.indices[c.first_index], c.nindices});
         counts.draws++;
         counts.vertices += c.nverts;
     }
-    if (!segments.empty() || !clears.empty()) post();
+    if (!f.segments.empty() || !clears.empty()) post(f);
 }
 
 void cpu_clear_buffers(GLbitfield mask)
@@ -344,9 +384,7 @@ void cpu_clear_buffers(GLbitfield mask)
 
 void cpu_finish()
 {
-    wait_drawn();
-    if (clears.empty()) return;
-    post();
+    if (!clears.empty()) post(workers.next());
     workers.wait();
 }
 
