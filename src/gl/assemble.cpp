@@ -2,6 +2,10 @@
 // into the triangles, lines and points the rasteriser part draws.
 #include "qgl.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gl {
 
 static bool inside_begin = false;
@@ -11,9 +15,21 @@ static std::vector<Corner> corners;   // the vertices since glBegin, or of one a
 void transform(const float obj[4], Corner& out, const float colour[4], const float tex[4])
 {
     const float* m = mvp().m;
+#if defined(__SSE2__)
+    // The same products and sums in the same order, four rows at a time; a
+    // colour clamped as below (max(0, c) then min(1, c) keep NaN, as the
+    // comparisons do).
+    __m128 x = _mm_mul_ps(_mm_loadu_ps(m), _mm_set1_ps(obj[0]));
+    x = _mm_add_ps(x, _mm_mul_ps(_mm_loadu_ps(m + 4), _mm_set1_ps(obj[1])));
+    x = _mm_add_ps(x, _mm_mul_ps(_mm_loadu_ps(m + 8), _mm_set1_ps(obj[2])));
+    x = _mm_add_ps(x, _mm_mul_ps(_mm_loadu_ps(m + 12), _mm_set1_ps(obj[3])));
+    _mm_storeu_ps(out.clip, x);
+    _mm_storeu_ps(out.col, _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), _mm_loadu_ps(colour))));
+#else
     for (int r = 0; r < 4; r++)
         out.clip[r] = m[r] * obj[0] + m[4 + r] * obj[1] + m[8 + r] * obj[2] + m[12 + r] * obj[3];
     for (int i = 0; i < 4; i++) out.col[i] = colour[i] < 0 ? 0 : colour[i] > 1 ? 1 : colour[i];
+#endif
     for (int i = 0; i < 4; i++) out.tex[i] = tex[i];
 }
 
