@@ -268,12 +268,16 @@ struct Ctx {
     uint32_t pconst;       // F_FLAT without coverage: the colour in 8 bits
     // Textured under F_NO_LOD or F_LOD_CONST: the one level choice for every pixel.
     LevelPick pick;
+    // The planes' b and c in Row's order, 0 where a plane is absent: a row's
+    // values are then one multiply and add over sixteen lanes.
+    alignas(32) float rb[16], rc[16];
 };
 
 // The planes' row parts at one row.
 struct Row {
-    float z, iw, c[4], t[3], e[4];
+    float z, iw, c[4], t[3], e[4], unused[3];
 };
+static_assert(sizeof(Row) == 16 * sizeof(float), "Row is sixteen floats, in the order of Ctx::rb");
 
 void decode(const Tri& t, const CpuTarget& tg, Ctx& c)
 {
@@ -308,19 +312,27 @@ void decode(const Tri& t, const CpuTarget& tg, Ctx& c)
         for (int k = 0; k < 4; k++) c.cconst[k] = c.pc[k].c;
         c.pconst = to8(c.cconst[0]) | to8(c.cconst[1]) << 8 | to8(c.cconst[2]) << 16 | to8(c.cconst[3]) << 24;
     }
+    std::memset(c.rb, 0, sizeof c.rb);
+    std::memset(c.rc, 0, sizeof c.rc);
+    auto put = [&c](int at, const Plane* p, int n) {
+        for (int k = 0; k < n; k++) {
+            c.rb[at + k] = p[k].b;
+            c.rc[at + k] = p[k].c;
+        }
+    };
+    if (c.pz) put(0, c.pz, 1);
+    if (c.piw) put(1, c.piw, 1);
+    put(2, c.pc, 4);
+    if (c.pt) put(6, c.pt, 3);
+    if (c.pe) put(9, c.pe, 4);
 }
 
 void row_values(const Ctx& c, int y, Row& r)
 {
-    float fy = (float)(y - c.t->y0);
-    if (c.pz) r.z = c.pz->c + c.pz->b * fy;
-    if (c.piw) r.iw = c.piw->c + c.piw->b * fy;
-    if (!c.flat)
-        for (int k = 0; k < 4; k++) r.c[k] = c.pc[k].c + c.pc[k].b * fy;
-    if (c.pt)
-        for (int k = 0; k < 3; k++) r.t[k] = c.pt[k].c + c.pt[k].b * fy;
-    if (c.pe)
-        for (int k = 0; k < 4; k++) r.e[k] = c.pe[k].c + c.pe[k].b * fy;
+    const float fy = (float)(y - c.t->y0);
+    float v[16];
+    for (int k = 0; k < 16; k++) v[k] = c.rc[k] + c.rb[k] * fy;
+    std::memcpy(&r, v, sizeof v);
 }
 
 // The covered pixels [xl, xr) of row y, within [xl, xr) as given.
