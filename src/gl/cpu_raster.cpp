@@ -491,6 +491,7 @@ inline bool span_of(const Tri& t, const Rows& w, int y, int& xl, int& xr)
 {
     xl = w.cx0;
     xr = w.cx1;
+    if (t.flags & F_BOX) return true;
     return w.narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr);
 }
 

@@ -210,7 +210,11 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
     t->lod = 0;
     t->pad = 0;
 
-    for (int k = 0; k < n; k++) {
+    if (n == 4 && (flags & F_POINT)) {
+        t->flags |= F_BOX;
+        for (int k = 0; k < 4; k++) t->ea[k] = t->eb[k] = t->ec[k] = 0;
+    }
+    for (int k = 0; k < n && !(t->flags & F_BOX); k++) {
         const WinVert* a = v[k];
         const WinVert* b = v[(k + 1) % n];
         int64_t dx = b->X - a->X, dy = b->Y - a->Y;

@@ -261,12 +261,16 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
 // A smoothed point covers the pixels whose centres its disc holds, each wholly.
 TEST(CpuRaster, SmoothPointCoversThePixelsWhoseCentresItHolds)
 {
+    // As two triangles, and as one quad, whose rows are the box's and whose
+    // pixels the disc test alone picks.
+    for (bool quads : {false, true})
     for (bool plain : {true, false})
     for (float r : {1.0f, 2.5f, 4.0f}) {
         cpu_raster_force_plain(plain);
         Canvas c(32, 32);
         CpuState s = state_for(c);
         s.coverage = true;
+        s.quads = quads;
         double px = 16.3, py = 15.6;
         float e = r + 0.5f + 0.01f;
         const float sq[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
@@ -284,7 +288,8 @@ TEST(CpuRaster, SmoothPointCoversThePixelsWhoseCentresItHolds)
             for (int x = 0; x < c.w; x++) {
                 double d = std::hypot(x + 0.5 - px, y + 0.5 - py);
                 if (std::fabs(d - r) < 1e-3) continue;   // too close to call in float
-                ASSERT_EQ(c.px(x, y)[3], d < r ? 255 : 0) << "radius " << r << " pixel " << x << "," << y << " plain " << plain;
+                ASSERT_EQ(c.px(x, y)[3], d < r ? 255 : 0)
+                    << "radius " << r << " pixel " << x << "," << y << " plain " << plain << " quads " << quads;
             }
     }
     cpu_raster_force_plain(false);
