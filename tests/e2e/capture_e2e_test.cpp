@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -19,10 +20,22 @@
 
 static const std::string EXE = QUENVALE_EXE;
 
+// The folders the tests make, removed with their files when the tests end.
+static struct MadeDirs {
+    std::vector<std::string> paths;
+    ~MadeDirs()
+    {
+        std::error_code ignored;
+        for (const std::string& p : paths) std::filesystem::remove_all(p, ignored);
+    }
+} made_dirs;
+
 static std::string make_temp_dir()
 {
     char tmpl[] = "/tmp/quenvale-capture-XXXXXX";
-    return std::string(mkdtemp(tmpl)) + "/";
+    std::string d = mkdtemp(tmpl);
+    made_dirs.paths.push_back(d);
+    return d + "/";
 }
 
 // A working folder holding the shipped module as its music.xm.
