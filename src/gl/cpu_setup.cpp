@@ -192,6 +192,7 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
             pos = pos && v[k]->a[10] >= 0;
         }
         flags |= neg ? (uint32_t)F_POINT : (pos ? (uint32_t)F_LINE : 0u);
+        if (n == 4 && neg) flags |= F_BOX;
     }
     int nplanes = ((flags & F_DEPTH) ? 1 : 0) + ((flags & F_PERSP) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) +
                   ((flags & F_COV) ? 4 : 0);
@@ -210,11 +211,8 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
     t->lod = 0;
     t->pad = 0;
 
-    if (n == 4 && (flags & F_POINT)) {
-        t->flags |= F_BOX;
-        for (int k = 0; k < 4; k++) t->ea[k] = t->eb[k] = t->ec[k] = 0;
-    }
-    for (int k = 0; k < n && !(t->flags & F_BOX); k++) {
+    const int edges = (flags & F_BOX) ? 0 : n;   // a box's rows need none
+    for (int k = 0; k < edges; k++) {
         const WinVert* a = v[k];
         const WinVert* b = v[(k + 1) % n];
         int64_t dx = b->X - a->X, dy = b->Y - a->Y;
@@ -223,7 +221,7 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
         t->eb[k] = SUB * dx;
         t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
     }
-    if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;
+    for (int k = edges; k < 4; k++) t->ea[k] = t->eb[k] = t->ec[k] = 0;   // inside everywhere
 
     double e[6];
     e[0] = v0->X / (double)SUB - ((double)bx0 + 0.5);

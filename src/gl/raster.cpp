@@ -10,6 +10,8 @@ namespace gl {
 static const float SOLID[4] = {0, 0, 2, 2};   // coverage 1 everywhere
 // How far a smooth primitive's quad reaches past its last covered pixel centre,
 // pixels: every fragment the quad leaves out has no coverage, and fragments cost.
+// The CPU backend relies on it: a smooth point's disc lies inside its quad, so
+// its box's rows are drawn without the quad's edges (F_BOX).
 static const float MARGIN = 0.125f;
 
 // Window position of a clip-space vertex, and back, keeping its w and depth.
