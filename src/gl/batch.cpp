@@ -45,12 +45,12 @@ DrawState current_state()
     return d;
 }
 
-static void start_command(const DrawState& d, bool coverage, bool quads)
+static void start_command(const DrawState& d, bool coverage, Shape shape)
 {
     Command c;
     c.state = d;
     c.coverage = coverage;
-    c.quads = quads;
+    c.shape = shape;
     c.first_vert = verts.size();
     c.nverts = 0;
     c.first_index = indices.size();
@@ -104,9 +104,8 @@ static bool merge(Command& c, const DrawState& d)
     return true;
 }
 
-Room reserve(size_t nverts, size_t nindices, bool coverage, bool quads)
+Room reserve(size_t nverts, size_t nindices, bool coverage, Shape shape)
 {
-    quads = quads && backend == Backend::cpu;
     // The CPU backend draws a frame in pieces of about this many vertices: the
     // set-up triangles of a piece stay in cache until its bands are drawn, and
     // a burst of primitives (tens of thousands of points at once) needs no
@@ -116,13 +115,13 @@ Room reserve(size_t nverts, size_t nindices, bool coverage, bool quads)
     if (S.draw_state_dirty || commands.empty()) {
         DrawState d = current_state();
         if (commands.empty() || (!(d == commands.back().state) && !merge(commands.back(), d)))
-            start_command(d, coverage, quads);
+            start_command(d, coverage, shape);
         opaque_in_blend = commands.back().state.blend && !d.blend;
         S.draw_state_dirty = false;
     }
     // 16-bit indices reach 65535 vertices past a command's first.
-    if (commands.back().nverts + nverts > 65535 || commands.back().quads != quads)
-        start_command(commands.back().state, coverage, quads);
+    if (commands.back().nverts + nverts > 65535 || commands.back().shape != shape)
+        start_command(commands.back().state, coverage, shape);
     Command& c = commands.back();
     c.coverage = c.coverage || coverage;
     Room r;

@@ -224,26 +224,31 @@ void Workers::wait()
     drawn_cv_.wait(lock, [&] { return drawn_ == posted_; });
 }
 
-// Cuts f's segments into `n` parts of about equal triangle counts, in order;
-// a segment that straddles a cut is split at a whole triangle, or a whole quad.
+// The indices of one primitive of a segment drawn with s (a quad counts as two
+// triangles that stay together).
+static size_t indices_per(const CpuState& s) { return s.shape == Shape::points ? 1 : 3; }
+
+// Cuts f's segments into `n` parts of about equal primitive counts, in order;
+// a segment that straddles a cut is split at a whole primitive.
 static void cut_parts(Flush& f, size_t n)
 {
-    size_t triangles = 0;
-    for (const Segment& g : f.segments) triangles += g.count / 3;
+    size_t primitives = 0;
+    for (const Segment& g : f.segments) primitives += g.count / indices_per(*g.state);
     std::vector<Segment> cut;
     f.part_start.assign(1, 0);
-    const size_t per_part = std::max<size_t>(1, (triangles + n - 1) / n);
+    const size_t per_part = std::max<size_t>(1, (primitives + n - 1) / n);
     size_t in_part = 0;
     for (Segment g : f.segments) {
-        const size_t unit = g.state->quads ? 2 : 1;   // triangles that stay together
-        while (g.count >= 3 * unit) {
-            size_t take = std::min(g.count / 3, per_part - in_part);
+        const size_t per = indices_per(*g.state);
+        const size_t unit = g.state->shape == Shape::quads ? 2 : 1;   // what stays together
+        while (g.count >= per * unit) {
+            size_t take = std::min(g.count / per, per_part - in_part);
             take = std::max(unit, take - take % unit);
             Segment piece = g;
-            piece.count = take * 3;
+            piece.count = take * per;
             cut.push_back(piece);
-            g.indices += take * 3;
-            g.count -= take * 3;
+            g.indices += take * per;
+            g.count -= take * per;
             in_part += take;
             if (in_part >= per_part) {
                 f.part_start.push_back(cut.size());
@@ -359,7 +364,7 @@ void cpu_draw(const std::vector<Command>& commands, VertList& verts, IndexList& 
         if (s.clip[0] >= s.clip[2] || s.clip[1] >= s.clip[3]) continue;
         s.texture = d.texture ? cpu_texture(d.texture) : nullptr;
         s.coverage = c.coverage;
-        s.quads = c.quads;
+        s.shape = c.shape;
         f.states.push_back(s);
         f.segments.push_back(Segment{&f.states.back(), &f.verts[c.first_vert], &f.indices[c.first_index], c.nindices});
         counts.draws++;

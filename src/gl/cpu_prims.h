@@ -112,9 +112,8 @@ enum : uint32_t {
     F_COV = 64,       // coverage planes present
     F_POINT = 128,    // every vertex's hv < 0: all point coverage
     F_LINE = 256,     // every vertex's hv >= 0: all line coverage
-    // A smooth point's quad: its disc lies inside its edges by a margin (an
-    // eighth of a pixel), so the disc test alone picks its pixels, every row's
-    // span is the box and the edges are not set up (all 0).
+    // A smooth point (Shape::points): every row's span is its box, the disc
+    // test alone picks its pixels, and it has no edges (all 0).
     F_BOX = 512,
 };
 

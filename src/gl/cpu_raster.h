@@ -31,6 +31,20 @@ struct Vert {
     float edge[4];
 };
 
+// How a run's indices make primitives.
+enum class Shape : uint8_t {
+    triangles,   // every three indices a triangle
+    // Every six a quad (0 1 2) (0 2 3) round four vertices over which every
+    // attribute is affine (a widened line or point): one primitive where it
+    // needs no clipping.
+    quads,
+    // Every index a smooth point, its vertex in the window already: pos holds
+    // the centre's window x and y, its depth as z/w, and w; edge[2] the disc's
+    // radius in pixels (see Vert::edge). Colour and texture coordinates are
+    // the point's own, as GL gives every fragment of a point.
+    points,
+};
+
 // One mip level: RGBA8 texels (bytes r, g, b, a), rows bottom first.
 struct CpuLevel {
     int width = 0, height = 0;
@@ -66,9 +80,7 @@ struct CpuState {
     int clip[4] = {0, 0, 0, 0};              // x0, y0, x1, y1: the pixels that may change (viewport ∩ scissor ∩ target)
     const CpuTexture* texture = nullptr;     // GL_MODULATE with it; null when untextured
     bool coverage = false;                   // smooth lines and points: alpha × coverage (Vert::edge)
-    // Every six indices are a quad (0 1 2) (0 2 3) with affine attributes (a
-    // widened line or point): drawn as one primitive where it needs no clipping.
-    bool quads = false;
+    Shape shape = Shape::triangles;
 };
 
 // Triangles set up for drawing; opaque to the caller.

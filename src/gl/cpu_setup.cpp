@@ -146,6 +146,27 @@ inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
     return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
 }
 
+// Appends a record with room for nplanes planes at offset `at` of out.
+Tri* append(CpuPrims& out, int nplanes, size_t& at)
+{
+    size_t bytes = (sizeof(Tri) + nplanes * sizeof(Plane) + 7) & ~(size_t)7;
+    at = out.data.size();
+    out.data.resize(at + bytes);
+    Tri* t = reinterpret_cast<Tri*>(out.data.data() + at);
+    t->bytes = (uint32_t)bytes;
+    return t;
+}
+
+// Counts the record at `at` in out, and lists it in the bins of rows [y0, y1).
+inline void bin(CpuPrims& out, size_t at, int64_t y0, int64_t y1)
+{
+    out.count++;
+    if (out.band_rows > 0) {
+        const size_t last = std::min(out.bins.size() - 1, (size_t)((y1 - 1) / out.band_rows));
+        for (size_t b = (size_t)(y0 / out.band_rows); b <= last; b++) out.bins[b].push_back((uint32_t)at);
+    }
+}
+
 // Sets up the triangle p0 p1 p2, or the quad p0 p1 p2 p3 when p3 is given
 // (convex, with attributes affine over it: their planes are taken from the
 // first three).
@@ -192,14 +213,11 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
             pos = pos && v[k]->a[10] >= 0;
         }
         flags |= neg ? (uint32_t)F_POINT : (pos ? (uint32_t)F_LINE : 0u);
-        if (n == 4 && neg) flags |= F_BOX;
     }
     int nplanes = ((flags & F_DEPTH) ? 1 : 0) + ((flags & F_PERSP) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) +
                   ((flags & F_COV) ? 4 : 0);
-    size_t bytes = (sizeof(Tri) + nplanes * sizeof(Plane) + 7) & ~(size_t)7;
-    size_t at = out.data.size();
-    out.data.resize(at + bytes);
-    Tri* t = reinterpret_cast<Tri*>(out.data.data() + at);
+    size_t at;
+    Tri* t = append(out, nplanes, at);
     Plane* pl = reinterpret_cast<Plane*>(t + 1);
     t->state = S.s;
     t->x0 = (int32_t)bx0;
@@ -207,12 +225,10 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
     t->x1 = (int32_t)bx1;
     t->y1 = (int32_t)by1;
     t->flags = flags;
-    t->bytes = (uint32_t)bytes;
     t->lod = 0;
     t->pad = 0;
 
-    const int edges = (flags & F_BOX) ? 0 : n;   // a box's rows need none
-    for (int k = 0; k < edges; k++) {
+    for (int k = 0; k < n; k++) {
         const WinVert* a = v[k];
         const WinVert* b = v[(k + 1) % n];
         int64_t dx = b->X - a->X, dy = b->Y - a->Y;
@@ -221,7 +237,7 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
         t->eb[k] = SUB * dx;
         t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
     }
-    for (int k = edges; k < 4; k++) t->ea[k] = t->eb[k] = t->ec[k] = 0;   // inside everywhere
+    if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;   // inside everywhere
 
     double e[6];
     e[0] = v0->X / (double)SUB - ((double)bx0 + 0.5);
@@ -255,11 +271,60 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
     }
     if (flags & F_COV)
         for (int k = 7; k < 11; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k]; });
-    out.count++;
-    if (out.band_rows > 0) {
-        const size_t last = std::min(out.bins.size() - 1, (size_t)((by1 - 1) / out.band_rows));
-        for (size_t b = (size_t)(by0 / out.band_rows); b <= last; b++) out.bins[b].push_back((uint32_t)at);
+    bin(out, at, by0, by1);
+}
+
+// Sets up the smooth point whose window centre, depth and disc v holds (see
+// Shape::points): its box is the pixel centres within the disc's square, its
+// pixels those whose centres the disc holds, its planes constant but for the
+// offsets u and v of the pixel's centre from the disc's.
+void setup_point(const Setup& S, const Vert& v, CpuPrims& out)
+{
+    const double x = v.pos[0], y = v.pos[1], zn = v.pos[2], w = v.pos[3], r = std::fabs(v.edge[2]);
+    if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(zn) && w > 0 && r < LIMIT)) return;
+    const int* clip = S.s->clip;
+    // Pixel i's centre i + 1/2 within [x - r, x + r].
+    const double bx0 = std::max(std::ceil(x - r - 0.5), (double)clip[0]);
+    const double bx1 = std::min(std::floor(x + r - 0.5) + 1.0, (double)clip[2]);
+    const double by0 = std::max(std::ceil(y - r - 0.5), (double)clip[1]);
+    const double by1 = std::min(std::floor(y + r - 0.5) + 1.0, (double)clip[3]);
+    if (!(bx0 < bx1 && by0 < by1)) return;
+
+    uint32_t flags = F_FLAT | F_COV | F_POINT | F_BOX;
+    if (S.s->depth_test) flags |= F_DEPTH;
+    if (S.tex) flags |= F_TEX | (S.no_lod ? (uint32_t)F_NO_LOD : 0u);
+    const int nplanes = ((flags & F_DEPTH) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) + 4;
+    size_t at;
+    Tri* t = append(out, nplanes, at);
+    t->state = S.s;
+    t->x0 = (int32_t)bx0;
+    t->y0 = (int32_t)by0;
+    t->x1 = (int32_t)bx1;
+    t->y1 = (int32_t)by1;
+    t->flags = flags;
+    t->lod = 0;
+    t->pad = 0;
+    for (int k = 0; k < 4; k++) t->ea[k] = t->eb[k] = t->ec[k] = 0;   // a box's rows need no edges
+
+    Plane* pl = reinterpret_cast<Plane*>(t + 1);
+    int m = 0;
+    if (flags & F_DEPTH) pl[m++] = Plane{0.0f, 0.0f, (float)((zn + 1.0) * 0.5)};
+    for (int k = 0; k < 4; k++) pl[m++] = Plane{0.0f, 0.0f, v.col[k]};
+    if (flags & F_TEX) {
+        const double iw = 1.0 / w;
+        Plane* tp = pl + m;
+        for (int k : {0, 1, 3}) pl[m++] = Plane{0.0f, 0.0f, (float)(v.tex[k] * iw)};
+        if (!(flags & F_NO_LOD)) {
+            // One texture coordinate throughout: no change across the pixels.
+            t->flags |= F_LOD_CONST;
+            t->lod = lod_of_rho2(rho2_at(tp, 0.0f, 0.0f, 1.0f / tp[2].c, S.tw, S.th), log2_table().v);
+        }
     }
+    pl[m++] = Plane{1.0f, 0.0f, (float)(bx0 + 0.5 - x)};
+    pl[m++] = Plane{0.0f, 1.0f, (float)(by0 + 0.5 - y)};
+    pl[m++] = Plane{0.0f, 0.0f, (float)r};
+    pl[m++] = Plane{0.0f, 0.0f, -1.0f};
+    bin(out, at, (int64_t)by0, (int64_t)by1);
 }
 
 // Whether the quad q turns one way at every corner (none straight or back):
@@ -334,6 +399,11 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
     S.tw = S.tex ? (float)tx->level[0].width : 0.0f;
     S.th = S.tex ? (float)tx->level[0].height : 0.0f;
 
+    if (s->shape == Shape::points) {
+        for (size_t i = 0; i < nidx; i++) setup_point(S, v[idx[i]], out);
+        return;
+    }
+
     const float gx = (float)S.gx, gy = (float)S.gy;
     // Each vertex to the window once, however many triangles share it; one
     // inside every plane but with w = 0 has no window position (NO_WINDOW).
@@ -359,7 +429,7 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
         const Vert& b = v[idx[i + 1]];
         const Vert& c = v[idx[i + 2]];
         unsigned ca = codes[ia], cb = codes[ib], cc = codes[ic];
-        if (s->quads && i % 6 == 0 && i + 6 <= nidx) {
+        if (s->shape == Shape::quads && i % 6 == 0 && i + 6 <= nidx) {
             // The quad (a b c) (a c d) as one primitive, where it needs no
             // clipping and is convex in the window (its corners are rounded
             // to the sub-pixel grid one by one).

@@ -137,10 +137,9 @@ extern Backend backend;
 struct Command {
     DrawState state;
     bool coverage;           // has smooth lines or points: coverage from Vert::edge
-    // The CPU backend's: every six indices are one quad, (0 1 2) (0 2 3) round
-    // four vertices, over which every attribute is affine (a widened line or
-    // point), so it may be drawn as one primitive.
-    bool quads;
+    // The CPU backend's quads and points are runs of their own; the shader
+    // backend's commands are all triangles.
+    Shape shape;
     size_t first_vert, nverts;
     size_t first_index, nindices;
     size_t offset;           // the shader backend's: of its packed vertices, bytes
@@ -150,14 +149,15 @@ struct Command {
 // Room for nverts more vertices and nindices more indices drawn with the current
 // state, with (coverage) or without the coverage box; a state that differs from
 // the last command's starts a new one. The indices are written as base + k for
-// the k-th vertex reserved. Room for quads (see Command::quads) is kept apart
-// from other primitives' for the CPU backend.
+// the k-th vertex reserved. For the CPU backend, room for quads and points
+// (see Shape) is kept apart from other primitives'; the shader backend is
+// asked for triangles only.
 struct Room {
     Vert* verts;
     uint16_t* indices;
     uint16_t base;
 };
-Room reserve(size_t nverts, size_t nindices, bool coverage, bool quads = false);
+Room reserve(size_t nverts, size_t nindices, bool coverage, Shape shape = Shape::triangles);
 // The most vertices one reserve may ask for.
 const size_t MAX_RESERVE = 16384;
 // Draws what has collected.

@@ -10,8 +10,6 @@ namespace gl {
 static const float SOLID[4] = {0, 0, 2, 2};   // coverage 1 everywhere
 // How far a smooth primitive's quad reaches past its last covered pixel centre,
 // pixels: every fragment the quad leaves out has no coverage, and fragments cost.
-// The CPU backend relies on it: a smooth point's disc lies inside its quad, so
-// its box's rows are drawn without the quad's edges (F_BOX).
 static const float MARGIN = 0.125f;
 
 // Window position of a clip-space vertex, and back, keeping its w and depth.
@@ -75,7 +73,7 @@ static Corner mix(const Corner& a, const Corner& b, float t)
 static void quad(const Window* at, const float (*d)[2], const Corner* const* c, const float (*edge)[4],
                  bool coverage)
 {
-    Room r = reserve(4, 6, coverage, true);
+    Room r = reserve(4, 6, coverage, backend == Backend::cpu ? Shape::quads : Shape::triangles);
     for (int k = 0; k < 4; k++) put(r.verts[k], at[k], d[k][0], d[k][1], *c[k], edge[k]);
     static const uint16_t order[6] = {0, 1, 2, 0, 2, 3};
     for (int i = 0; i < 6; i++) r.indices[i] = (uint16_t)(r.base + order[i]);
@@ -174,6 +172,20 @@ void emit_point(const Corner& p)
     // Mesa's llvmpipe draws, whose pictures the demo's look was judged by: the
     // area rule leaves the big bang's and the automaton's points visibly fainter.
     float r = std::fmax(S.point_size, 2.0f) / 2, e = r + MARGIN;
+    if (backend == Backend::cpu) {
+        // The CPU backend takes the disc as it is, one vertex a point.
+        Room room = reserve(1, 1, true, Shape::points);
+        Vert& v = room.verts[0];
+        const float pos[4] = {w.x, w.y, w.z, w.w}, edge[4] = {0, 0, r, -1};
+        for (int i = 0; i < 4; i++) {
+            v.pos[i] = pos[i];
+            v.col[i] = p.col[i];
+            v.tex[i] = p.tex[i];
+            v.edge[i] = edge[i];
+        }
+        room.indices[0] = room.base;
+        return;
+    }
     const float d[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
     const float edge[4][4] = {{-e, -e, r, -1}, {e, -e, r, -1}, {e, e, r, -1}, {-e, e, r, -1}};
     quad(at, d, c, edge, true);

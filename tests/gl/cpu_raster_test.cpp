@@ -165,7 +165,7 @@ TEST(CpuRaster, QuadsDrawnWholeTouchTheirTrianglesPixels)
         for (int k = 0; k < 4; k++) v.push_back(wv(whole, grid(x[k]), grid(y[k]), 0.5f, {1 / 255.0f, 0, 0, 0}));
         const std::vector<uint16_t> idx = {0, 1, 2, 0, 2, 3};
         draw(halves, s, v, idx);
-        s.quads = true;
+        s.shape = Shape::quads;
         draw(whole, s, v, idx);
         ASSERT_EQ(whole.colour, halves.colour) << "trial " << trial;
     }
@@ -261,35 +261,57 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
 // A smoothed point covers the pixels whose centres its disc holds, each wholly.
 TEST(CpuRaster, SmoothPointCoversThePixelsWhoseCentresItHolds)
 {
-    // As two triangles, and as one quad, whose rows are the box's and whose
-    // pixels the disc test alone picks.
-    for (bool quads : {false, true})
+    // As two triangles and as one quad round the disc, and as the layer hands
+    // the backend a point: its centre alone, whose box's rows are drawn and
+    // whose pixels the disc test alone picks. The centres include ones on the
+    // pixel grid, where whole rings of pixel centres lie on the circle.
+    struct Centre {
+        double x, y;
+    };
+    for (Shape shape : {Shape::triangles, Shape::quads, Shape::points})
     for (bool plain : {true, false})
-    for (float r : {1.0f, 2.5f, 4.0f}) {
+    for (Centre at : {Centre{16.3, 15.6}, Centre{16.5, 15.5}, Centre{16.0, 15.0}})
+    for (float r : {1.0f, 2.5f, 4.0f, 5.0f}) {
         cpu_raster_force_plain(plain);
         Canvas c(32, 32);
         CpuState s = state_for(c);
         s.coverage = true;
-        s.quads = quads;
-        double px = 16.3, py = 15.6;
-        float e = r + 0.5f + 0.01f;
-        const float sq[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+        s.shape = shape;
         std::vector<Vert> v;
-        for (auto& d : sq) {
-            Vert q = wv(c, px + d[0], py + d[1]);
-            q.edge[0] = d[0];
-            q.edge[1] = d[1];
-            q.edge[2] = r;
-            q.edge[3] = -1;
-            v.push_back(q);
+        std::vector<uint16_t> idx;
+        if (shape == Shape::points) {
+            Vert p = wv(c, 0, 0);
+            p.pos[0] = (float)at.x;
+            p.pos[1] = (float)at.y;
+            p.pos[2] = 0;
+            p.edge[0] = p.edge[1] = 0;
+            p.edge[2] = r;
+            p.edge[3] = -1;
+            v.push_back(p);
+            idx = {0};
+        } else {
+            float e = r + 0.5f + 0.01f;
+            const float sq[4][2] = {{-e, -e}, {e, -e}, {e, e}, {-e, e}};
+            for (auto& d : sq) {
+                Vert q = wv(c, at.x + d[0], at.y + d[1]);
+                q.edge[0] = d[0];
+                q.edge[1] = d[1];
+                q.edge[2] = r;
+                q.edge[3] = -1;
+                v.push_back(q);
+            }
+            idx = {0, 1, 2, 0, 2, 3};
         }
-        draw(c, s, v, {0, 1, 2, 0, 2, 3});
+        draw(c, s, v, idx);
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++) {
-                double d = std::hypot(x + 0.5 - px, y + 0.5 - py);
-                if (std::fabs(d - r) < 1e-3) continue;   // too close to call in float
-                ASSERT_EQ(c.px(x, y)[3], d < r ? 255 : 0)
-                    << "radius " << r << " pixel " << x << "," << y << " plain " << plain << " quads " << quads;
+                double d = std::hypot(x + 0.5 - at.x, y + 0.5 - at.y);
+                // Too close to call in float, but for the point given as such,
+                // whose disc holds the centres on its circle exactly.
+                if (std::fabs(d - r) < 1e-3 && shape != Shape::points) continue;
+                ASSERT_EQ(c.px(x, y)[3], d <= r ? 255 : 0) << "radius " << r << " centre " << at.x << "," << at.y
+                                                          << " pixel " << x << "," << y << " plain " << plain
+                                                          << " shape " << (int)shape;
             }
     }
     cpu_raster_force_plain(false);
