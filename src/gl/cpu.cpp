@@ -226,7 +226,10 @@ void Workers::wait()
 
 // The indices of one primitive of a segment drawn with s (a quad counts as two
 // triangles that stay together).
-static size_t indices_per(const CpuState& s) { return s.shape == Shape::points ? 1 : 3; }
+static size_t indices_per(const CpuState& s)
+{
+    return s.shape == Shape::points ? 1 : (s.shape == Shape::lines ? 2 : 3);
+}
 
 // Cuts f's segments into `n` parts of about equal primitive counts, in order;
 // a segment that straddles a cut is split at a whole primitive.

@@ -43,6 +43,10 @@ enum class Shape : uint8_t {
     // radius in pixels (see Vert::edge). Colour and texture coordinates are
     // the point's own, as GL gives every fragment of a point.
     points,
+    // Every two indices a smooth line's ends, in the window already: pos as
+    // for points, edge[2] half the width its coverage reaches across (half the
+    // line's width and half a pixel). Colour and texture coordinates at each end.
+    lines,
 };
 
 // One mip level: RGBA8 texels (bytes r, g, b, a), rows bottom first.

@@ -146,15 +146,71 @@ inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
     return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
 }
 
-// Appends a record with room for nplanes planes at offset `at` of out.
-Tri* append(CpuPrims& out, int nplanes, size_t& at)
+// The box of the pixel centres within the extent of the n corners v, and
+// within the clip: x0, y0, x1, y1 (ends exclusive); false when it is empty.
+inline bool box_of(const Setup& S, const WinVert* const* v, int n, int64_t box[4])
 {
-    size_t bytes = (sizeof(Tri) + nplanes * sizeof(Plane) + 7) & ~(size_t)7;
+    int64_t xmin = v[0]->X, xmax = v[0]->X, ymin = v[0]->Y, ymax = v[0]->Y;
+    for (int k = 1; k < n; k++) {
+        xmin = std::min(xmin, v[k]->X);
+        xmax = std::max(xmax, v[k]->X);
+        ymin = std::min(ymin, v[k]->Y);
+        ymax = std::max(ymax, v[k]->Y);
+    }
+    const int* clip = S.s->clip;
+    box[0] = std::max<int64_t>(-((128 - xmin) >> 8), clip[0]);
+    box[1] = std::max<int64_t>(-((128 - ymin) >> 8), clip[1]);
+    box[2] = std::min<int64_t>(((xmax - 128) >> 8) + 1, clip[2]);
+    box[3] = std::min<int64_t>(((ymax - 128) >> 8) + 1, clip[3]);
+    return box[0] < box[2] && box[1] < box[3];
+}
+
+// Appends the record of a primitive with these flags over box, its planes'
+// room after it; `at` is its offset in out.
+Tri* start(const Setup& S, uint32_t flags, const int64_t box[4], CpuPrims& out, size_t& at)
+{
+    const int nplanes = ((flags & F_DEPTH) ? 1 : 0) + ((flags & F_PERSP) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) +
+                        ((flags & F_COV) ? 4 : 0);
+    const size_t bytes = (sizeof(Tri) + nplanes * sizeof(Plane) + 7) & ~(size_t)7;
     at = out.data.size();
     out.data.resize(at + bytes);
     Tri* t = reinterpret_cast<Tri*>(out.data.data() + at);
+    t->state = S.s;
+    t->x0 = (int32_t)box[0];
+    t->y0 = (int32_t)box[1];
+    t->x1 = (int32_t)box[2];
+    t->y1 = (int32_t)box[3];
+    t->flags = flags;
     t->bytes = (uint32_t)bytes;
+    t->lod = 0;
+    t->pad = 0;
     return t;
+}
+
+// The edges of the convex polygon v (n = 3 or 4 corners, counter-clockwise);
+// a triangle's fourth edge is inside everywhere.
+void set_edges(Tri* t, const WinVert* const* v, int n)
+{
+    for (int k = 0; k < n; k++) {
+        const WinVert* a = v[k];
+        const WinVert* b = v[(k + 1) % n];
+        int64_t dx = b->X - a->X, dy = b->Y - a->Y;
+        bool top_left = dy < 0 || (dy == 0 && dx < 0);
+        t->ea[k] = -SUB * dy;
+        t->eb[k] = SUB * dx;
+        t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
+    }
+    if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;
+}
+
+// Under a texture whose λ varies, whether the planes tp (s/w, t/w, q/w) give
+// one λ throughout (q/w constant); then it is t's.
+inline void constant_lod(const Setup& S, Tri* t, const Plane* tp)
+{
+    if ((t->flags & F_NO_LOD) || tp[2].a != 0.0f || tp[2].b != 0.0f) return;
+    t->flags |= F_LOD_CONST;
+    float inv_q = 1.0f / tp[2].c;
+    t->lod = lod_of_rho2(rho2_at(tp, 0.0f, 0.0f, inv_q, S.tw, S.th), log2_table().v);
 }
 
 // Counts the record at `at` in out, and lists it in the bins of rows [y0, y1).
@@ -182,21 +238,8 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
         area = cross(v[0], v[1], v[2]);
     }
     const WinVert *v0 = v[0], *v1 = v[1], *v2 = v[2];
-
-    // Box of the pixel centres inside the vertices' extent, within the clip.
-    int64_t xmin = v0->X, xmax = v0->X, ymin = v0->Y, ymax = v0->Y;
-    for (int k = 1; k < n; k++) {
-        xmin = std::min(xmin, v[k]->X);
-        xmax = std::max(xmax, v[k]->X);
-        ymin = std::min(ymin, v[k]->Y);
-        ymax = std::max(ymax, v[k]->Y);
-    }
-    const int* clip = S.s->clip;
-    int64_t bx0 = std::max<int64_t>(-((128 - xmin) >> 8), clip[0]);
-    int64_t bx1 = std::min<int64_t>(((xmax - 128) >> 8) + 1, clip[2]);
-    int64_t by0 = std::max<int64_t>(-((128 - ymin) >> 8), clip[1]);
-    int64_t by1 = std::min<int64_t>(((ymax - 128) >> 8) + 1, clip[3]);
-    if (bx0 >= bx1 || by0 >= by1) return;
+    int64_t box[4];
+    if (!box_of(S, v, n, box)) return;
 
     uint32_t flags = 0;
     if (S.s->depth_test) flags |= F_DEPTH;
@@ -214,34 +257,14 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
         }
         flags |= neg ? (uint32_t)F_POINT : (pos ? (uint32_t)F_LINE : 0u);
     }
-    int nplanes = ((flags & F_DEPTH) ? 1 : 0) + ((flags & F_PERSP) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) +
-                  ((flags & F_COV) ? 4 : 0);
     size_t at;
-    Tri* t = append(out, nplanes, at);
+    Tri* t = start(S, flags, box, out, at);
     Plane* pl = reinterpret_cast<Plane*>(t + 1);
-    t->state = S.s;
-    t->x0 = (int32_t)bx0;
-    t->y0 = (int32_t)by0;
-    t->x1 = (int32_t)bx1;
-    t->y1 = (int32_t)by1;
-    t->flags = flags;
-    t->lod = 0;
-    t->pad = 0;
-
-    for (int k = 0; k < n; k++) {
-        const WinVert* a = v[k];
-        const WinVert* b = v[(k + 1) % n];
-        int64_t dx = b->X - a->X, dy = b->Y - a->Y;
-        bool top_left = dy < 0 || (dy == 0 && dx < 0);
-        t->ea[k] = -SUB * dy;
-        t->eb[k] = SUB * dx;
-        t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
-    }
-    if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;   // inside everywhere
+    set_edges(t, v, n);
 
     double e[6];
-    e[0] = v0->X / (double)SUB - ((double)bx0 + 0.5);
-    e[1] = v0->Y / (double)SUB - ((double)by0 + 0.5);
+    e[0] = v0->X / (double)SUB - ((double)box[0] + 0.5);
+    e[1] = v0->Y / (double)SUB - ((double)box[1] + 0.5);
     e[2] = (v1->X - v0->X) / (double)SUB;
     e[3] = (v1->Y - v0->Y) / (double)SUB;
     e[4] = (v2->X - v0->X) / (double)SUB;
@@ -262,16 +285,20 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
     if (flags & F_TEX) {
         Plane* tp = pl + m;
         for (int k = 4; k < 7; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
-        if (!(flags & F_NO_LOD) && tp[2].a == 0.0f && tp[2].b == 0.0f) {
-            // q/w constant: the derivatives of s/q and t/q are too.
-            t->flags |= F_LOD_CONST;
-            float inv_q = 1.0f / tp[2].c;
-            t->lod = lod_of_rho2(rho2_at(tp, 0.0f, 0.0f, inv_q, S.tw, S.th), log2_table().v);
-        }
+        constant_lod(S, t, tp);
     }
     if (flags & F_COV)
         for (int k = 7; k < 11; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k]; });
-    bin(out, at, by0, by1);
+    bin(out, at, box[1], box[3]);
+}
+
+// Whether the quad q turns one way at every corner (none straight or back):
+// then its four edges bound exactly the pixels of its two triangles.
+bool convex(const WinVert* const* q)
+{
+    int64_t c[4];
+    for (int k = 0; k < 4; k++) c[k] = cross(q[k], q[(k + 1) & 3], q[(k + 2) & 3]);
+    return (c[0] > 0 && c[1] > 0 && c[2] > 0 && c[3] > 0) || (c[0] < 0 && c[1] < 0 && c[2] < 0 && c[3] < 0);
 }
 
 // Sets up the smooth point whose window centre, depth and disc v holds (see
@@ -284,26 +311,18 @@ void setup_point(const Setup& S, const Vert& v, CpuPrims& out)
     if (!(std::isfinite(x) && std::isfinite(y) && std::isfinite(zn) && w > 0 && r < LIMIT)) return;
     const int* clip = S.s->clip;
     // Pixel i's centre i + 1/2 within [x - r, x + r].
-    const double bx0 = std::max(std::ceil(x - r - 0.5), (double)clip[0]);
-    const double bx1 = std::min(std::floor(x + r - 0.5) + 1.0, (double)clip[2]);
-    const double by0 = std::max(std::ceil(y - r - 0.5), (double)clip[1]);
-    const double by1 = std::min(std::floor(y + r - 0.5) + 1.0, (double)clip[3]);
-    if (!(bx0 < bx1 && by0 < by1)) return;
+    const double fx0 = std::max(std::ceil(x - r - 0.5), (double)clip[0]);
+    const double fx1 = std::min(std::floor(x + r - 0.5) + 1.0, (double)clip[2]);
+    const double fy0 = std::max(std::ceil(y - r - 0.5), (double)clip[1]);
+    const double fy1 = std::min(std::floor(y + r - 0.5) + 1.0, (double)clip[3]);
+    if (!(fx0 < fx1 && fy0 < fy1)) return;
+    const int64_t box[4] = {(int64_t)fx0, (int64_t)fy0, (int64_t)fx1, (int64_t)fy1};
 
     uint32_t flags = F_FLAT | F_COV | F_POINT | F_BOX;
     if (S.s->depth_test) flags |= F_DEPTH;
     if (S.tex) flags |= F_TEX | (S.no_lod ? (uint32_t)F_NO_LOD : 0u);
-    const int nplanes = ((flags & F_DEPTH) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) + 4;
     size_t at;
-    Tri* t = append(out, nplanes, at);
-    t->state = S.s;
-    t->x0 = (int32_t)bx0;
-    t->y0 = (int32_t)by0;
-    t->x1 = (int32_t)bx1;
-    t->y1 = (int32_t)by1;
-    t->flags = flags;
-    t->lod = 0;
-    t->pad = 0;
+    Tri* t = start(S, flags, box, out, at);
     for (int k = 0; k < 4; k++) t->ea[k] = t->eb[k] = t->ec[k] = 0;   // a box's rows need no edges
 
     Plane* pl = reinterpret_cast<Plane*>(t + 1);
@@ -314,26 +333,103 @@ void setup_point(const Setup& S, const Vert& v, CpuPrims& out)
         const double iw = 1.0 / w;
         Plane* tp = pl + m;
         for (int k : {0, 1, 3}) pl[m++] = Plane{0.0f, 0.0f, (float)(v.tex[k] * iw)};
-        if (!(flags & F_NO_LOD)) {
-            // One texture coordinate throughout: no change across the pixels.
-            t->flags |= F_LOD_CONST;
-            t->lod = lod_of_rho2(rho2_at(tp, 0.0f, 0.0f, 1.0f / tp[2].c, S.tw, S.th), log2_table().v);
-        }
+        constant_lod(S, t, tp);
     }
-    pl[m++] = Plane{1.0f, 0.0f, (float)(bx0 + 0.5 - x)};
-    pl[m++] = Plane{0.0f, 1.0f, (float)(by0 + 0.5 - y)};
+    pl[m++] = Plane{1.0f, 0.0f, (float)(fx0 + 0.5 - x)};
+    pl[m++] = Plane{0.0f, 1.0f, (float)(fy0 + 0.5 - y)};
     pl[m++] = Plane{0.0f, 0.0f, (float)r};
     pl[m++] = Plane{0.0f, 0.0f, -1.0f};
-    bin(out, at, (int64_t)by0, (int64_t)by1);
+    bin(out, at, box[1], box[3]);
 }
 
-// Whether the quad q turns one way at every corner (none straight or back):
-// then its four edges bound exactly the pixels of its two triangles.
-bool convex(const WinVert* const* q)
+// How far a smooth line's rectangle reaches past where its coverage ends,
+// pixels: its corners are rounded to the sub-pixel grid.
+constexpr double LINE_MARGIN = 0.125;
+
+// A window position rounded to the sub-pixel grid, held within the
+// fixed-point range.
+inline int64_t snap(double x)
 {
-    int64_t c[4];
-    for (int k = 0; k < 4; k++) c[k] = cross(q[k], q[(k + 1) & 3], q[(k + 2) & 3]);
-    return (c[0] > 0 && c[1] > 0 && c[2] > 0 && c[3] > 0) || (c[0] < 0 && c[1] < 0 && c[2] < 0 && c[3] < 0);
+    x = x > -LIMIT ? (x < LIMIT ? x : LIMIT) : -LIMIT;
+    return floor_i64(x * SUB + 0.5);
+}
+
+// Sets up the smooth line from a to b, whose window ends, depths and coverage
+// width they hold (see Shape::lines): the rectangle round the segment that its
+// coverage reaches, half a pixel past the segment's sides and ends, and a hair
+// more. Every attribute varies along the segment alone, spread over the
+// rectangle's length as a quad with a's values at its two corners behind a and
+// b's at the two past b carries them (llvmpipe draws so, and depth ties with
+// the surfaces a line outlines then fall as there); colour and texture
+// coordinates perspective-correct.
+void setup_line(const Setup& S, const Vert& a, const Vert& b, CpuPrims& out)
+{
+    const double ax = a.pos[0], ay = a.pos[1], bx = b.pos[0], by = b.pos[1], hu = std::fabs(a.edge[2]);
+    if (!(std::isfinite(ax) && std::isfinite(ay) && std::isfinite(bx) && std::isfinite(by) &&
+          std::isfinite(a.pos[2]) && std::isfinite(b.pos[2]) && a.pos[3] > 0 && b.pos[3] > 0 && hu < LIMIT))
+        return;
+    const double dx = bx - ax, dy = by - ay, length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0)) return;
+    const double ux = dx / length, uy = dy / length;   // along
+    const double nx = -uy, ny = ux;                    // across
+    const double across = hu + LINE_MARGIN, along = 0.5 + LINE_MARGIN;
+    const double ox[4] = {-ux * along - nx * across, -ux * along + nx * across, ux * along + nx * across,
+                          ux * along - nx * across};
+    const double oy[4] = {-uy * along - ny * across, -uy * along + ny * across, uy * along + ny * across,
+                          uy * along - ny * across};
+    WinVert c[4];
+    for (int k = 0; k < 4; k++) {
+        c[k].X = snap((k < 2 ? ax : bx) + ox[k]);
+        c[k].Y = snap((k < 2 ? ay : by) + oy[k]);
+    }
+    const WinVert* v[4] = {&c[0], &c[1], &c[2], &c[3]};
+    if (!convex(v)) return;   // only where the ends lie at the fixed-point range's edge
+    if (cross(v[0], v[1], v[2]) < 0) std::reverse(v + 1, v + 4);
+    int64_t box[4];
+    if (!box_of(S, v, 4, box)) return;
+
+    uint32_t flags = F_COV | F_LINE;
+    if (S.s->depth_test) flags |= F_DEPTH;
+    const bool flat = (a.col[0] == b.col[0]) & (a.col[1] == b.col[1]) & (a.col[2] == b.col[2]) & (a.col[3] == b.col[3]);
+    if (flat) flags |= F_FLAT;
+    if (!flat && a.pos[3] != b.pos[3]) flags |= F_PERSP;
+    if (S.tex) flags |= F_TEX | (S.no_lod ? (uint32_t)F_NO_LOD : 0u);
+    size_t at;
+    Tri* t = start(S, flags, box, out, at);
+    set_edges(t, v, 4);
+
+    // A plane from its values at the rectangle's ends: its slope along the
+    // segment, and its value at the centre of the box's first pixel, s0 along
+    // from a.
+    const double cx = (double)box[0] + 0.5 - ax, cy = (double)box[1] + 0.5 - ay;
+    const double s0 = cx * ux + cy * uy;
+    auto plane = [&](double fa, double fb) {
+        const double g = (fb - fa) / (length + 2 * along);
+        return Plane{(float)(g * ux), (float)(g * uy), (float)(fa + g * (s0 + along))};
+    };
+    const double iwa = 1.0 / a.pos[3], iwb = 1.0 / b.pos[3];
+    Plane* pl = reinterpret_cast<Plane*>(t + 1);
+    int m = 0;
+    if (flags & F_DEPTH) pl[m++] = plane((a.pos[2] + 1.0) * 0.5, (b.pos[2] + 1.0) * 0.5);
+    if (flags & F_PERSP) {
+        pl[m++] = plane(iwa, iwb);
+        for (int k = 0; k < 4; k++) pl[m++] = plane(a.col[k] * iwa, b.col[k] * iwb);
+    } else if (flat) {
+        for (int k = 0; k < 4; k++) pl[m++] = Plane{0.0f, 0.0f, a.col[k]};
+    } else {
+        for (int k = 0; k < 4; k++) pl[m++] = plane(a.col[k], b.col[k]);
+    }
+    if (flags & F_TEX) {
+        Plane* tp = pl + m;
+        for (int k : {0, 1, 3}) pl[m++] = plane(a.tex[k] * iwa, b.tex[k] * iwb);
+        constant_lod(S, t, tp);
+    }
+    // Across from the segment, along from its middle, and the half sizes.
+    pl[m++] = Plane{(float)nx, (float)ny, (float)(cx * nx + cy * ny)};
+    pl[m++] = Plane{(float)ux, (float)uy, (float)(s0 - length / 2)};
+    pl[m++] = Plane{0.0f, 0.0f, (float)hu};
+    pl[m++] = Plane{0.0f, 0.0f, (float)(length / 2 + 0.5)};
+    bin(out, at, box[1], box[3]);
 }
 
 void load_clip_vert(const Vert& v, ClipVert& c)
@@ -401,6 +497,10 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
 
     if (s->shape == Shape::points) {
         for (size_t i = 0; i < nidx; i++) setup_point(S, v[idx[i]], out);
+        return;
+    }
+    if (s->shape == Shape::lines) {
+        for (size_t i = 0; i + 2 <= nidx; i += 2) setup_line(S, v[idx[i]], v[idx[i + 1]], out);
         return;
     }
 

@@ -41,6 +41,19 @@ static void put(Vert& out, const Window& at, float dx, float dy, const Corner& c
     for (int i = 0; i < 4; i++) out.edge[i] = edge[i];
 }
 
+// A vertex already in the window, for the CPU backend's points and lines:
+// its window position, depth and w, its attributes and coverage box.
+static void put_window(Vert& out, const Window& at, const Corner& c, const float edge[4])
+{
+    const float pos[4] = {at.x, at.y, at.z, at.w};
+    for (int i = 0; i < 4; i++) {
+        out.pos[i] = pos[i];
+        out.col[i] = c.col[i];
+        out.tex[i] = c.tex[i];
+        out.edge[i] = edge[i];
+    }
+}
+
 static void copy(Vert& out, const Corner& c)
 {
     for (int i = 0; i < 4; i++) {
@@ -132,10 +145,20 @@ void emit_line(const Corner& a0, const Corner& b0)
     // Smooth: the coverage falls from 1 to 0 over the pixel that straddles each
     // edge, so it reaches half a pixel past the line all round; the rectangle
     // drawn is that, and a hair more for the rasteriser's rounding.
+    float half = S.line_width / 2, hu = half + 0.5f, hv = length / 2 + 0.5f;
+    if (backend == Backend::cpu) {
+        // The CPU backend takes the segment and its width as they are.
+        Room room = reserve(2, 2, true, Shape::lines);
+        const float ea[4] = {0, -length / 2, hu, hv}, eb[4] = {0, length / 2, hu, hv};
+        put_window(room.verts[0], wa, a, ea);
+        put_window(room.verts[1], wb, b, eb);
+        room.indices[0] = room.base;
+        room.indices[1] = (uint16_t)(room.base + 1);
+        return;
+    }
     float ux = dx / length, uy = dy / length;   // along
     float nx = -uy, ny = ux;                    // across
-    float half = S.line_width / 2, across = half + 0.5f + MARGIN, along = 0.5f + MARGIN;
-    float hu = half + 0.5f, hv = length / 2 + 0.5f, end = length / 2 + along;
+    float across = half + 0.5f + MARGIN, along = 0.5f + MARGIN, end = length / 2 + along;
     const float d[4][2] = {
         {-ux * along - nx * across, -uy * along - ny * across},
         {-ux * along + nx * across, -uy * along + ny * across},
@@ -175,14 +198,8 @@ void emit_point(const Corner& p)
     if (backend == Backend::cpu) {
         // The CPU backend takes the disc as it is, one vertex a point.
         Room room = reserve(1, 1, true, Shape::points);
-        Vert& v = room.verts[0];
-        const float pos[4] = {w.x, w.y, w.z, w.w}, edge[4] = {0, 0, r, -1};
-        for (int i = 0; i < 4; i++) {
-            v.pos[i] = pos[i];
-            v.col[i] = p.col[i];
-            v.tex[i] = p.tex[i];
-            v.edge[i] = edge[i];
-        }
+        const float edge[4] = {0, 0, r, -1};
+        put_window(room.verts[0], w, p, edge);
         room.indices[0] = room.base;
         return;
     }

@@ -172,9 +172,24 @@ TEST(CpuRaster, QuadsDrawnWholeTouchTheirTrianglesPixels)
 }
 
 // The layer's quad for a smoothed line of the given width from a to b.
+// A smooth line from (ax, ay) to (bx, by) in the window as the layer hands it
+// to the backend: two triangles round it, or its two ends (Shape::lines).
 void line_quad(const Canvas& c, double ax, double ay, double bx, double by, float width, std::vector<Vert>& v,
-               std::vector<uint16_t>& idx)
+               std::vector<uint16_t>& idx, Shape shape = Shape::triangles)
 {
+    if (shape == Shape::lines) {
+        uint16_t base = (uint16_t)v.size();
+        for (int k = 0; k < 2; k++) {
+            Vert q = wv(c, 0, 0);
+            q.pos[0] = (float)(k ? bx : ax);
+            q.pos[1] = (float)(k ? by : ay);
+            q.pos[2] = 0;
+            q.edge[2] = width / 2 + 0.5f;
+            v.push_back(q);
+        }
+        idx.insert(idx.end(), {base, (uint16_t)(base + 1)});
+        return;
+    }
     double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
     double ux = dx / len, uy = dy / len, nx = -uy, ny = ux;
     float half = width / 2, across = half + 0.5f + 0.01f, along = 0.5f + 0.01f;
@@ -205,26 +220,29 @@ static double box_overlap(double h, double c)
 // width; a line narrower or shorter than a pixel adds up to its area, no more.
 TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
 {
+    for (Shape shape : {Shape::triangles, Shape::lines})
     for (bool plain : {true, false})
     for (double length : {0.25, 0.6}) {
         cpu_raster_force_plain(plain);
         Canvas c(16, 16);
         CpuState s = state_for(c);
         s.coverage = true;
+        s.shape = shape;
         std::vector<Vert> v;
         std::vector<uint16_t> idx;
-        line_quad(c, 7.8, 8.3, 7.8 + length, 8.3, 0.5, v, idx);
+        line_quad(c, 7.8, 8.3, 7.8 + length, 8.3, 0.5, v, idx, shape);
         draw(c, s, v, idx);
         double sum = 0;
         for (int y = 0; y < c.h; y++)
             for (int x = 0; x < c.w; x++) sum += c.px(x, y)[3] / 255.0;
-        EXPECT_NEAR(sum, length * 0.5, 0.02) << "length " << length << " plain " << plain;
+        EXPECT_NEAR(sum, length * 0.5, 0.02) << "length " << length << " plain " << plain << " shape " << (int)shape;
     }
 
     struct Case {
         float width;
         double angle;   // degrees from the x axis
     };
+    for (Shape shape : {Shape::triangles, Shape::lines})
     for (bool plain : {true, false})
     for (Case k : {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{1, 30}, Case{2, 30}, Case{3, 30}, Case{1, 7}, Case{3, 45}}) {
         for (double off : {0.0, 0.25, 0.5, 0.8}) {
@@ -232,11 +250,12 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
             Canvas c(64, 64);
             CpuState s = state_for(c);
             s.coverage = true;
+            s.shape = shape;
             std::vector<Vert> v;
             std::vector<uint16_t> idx;
             const double a = k.angle * M_PI / 180, ax = 4, ay = 32 + off - 28 * std::tan(a), bx = 60,
                          by = 32 + off + 28 * std::tan(a);
-            line_quad(c, ax, ay, bx, by, k.width, v, idx);
+            line_quad(c, ax, ay, bx, by, k.width, v, idx, shape);
             draw(c, s, v, idx);
             const double len = std::hypot(bx - ax, by - ay), ux = (bx - ax) / len, uy = (by - ay) / len;
             for (int x = 0; x < c.w; x++) {
@@ -246,7 +265,7 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
                     double across = std::fabs(-uy * px + ux * py), along = std::fabs(ux * px + uy * py);
                     double cov = box_overlap(k.width / 2, across) * box_overlap(len / 2, along);
                     ASSERT_NEAR(c.px(x, y)[3], cov * 255, 1.0) << "width " << k.width << " angle " << k.angle << " pixel " << x
-                                                               << "," << y << " plain " << plain;
+                                                               << "," << y << " plain " << plain << " shape " << (int)shape;
                     sum += c.px(x, y)[3] / 255.0;
                 }
                 if (k.angle == 0 && x >= 8 && x < 56) {
@@ -254,6 +273,39 @@ TEST(CpuRaster, SmoothLineCoverageMatchesItsWidth)
                 }
             }
         }
+    }
+    cpu_raster_force_plain(false);
+}
+
+// A smooth line's colour runs from one end's to the other's, perspective-correct:
+// at the middle of the segment in the window, with the far end three times as
+// far away (w = 3), the near end's colour weighs three times the far one's.
+TEST(CpuRaster, SmoothLineColourRunsFromEndToEnd)
+{
+    for (bool plain : {true, false})
+    for (float wb : {1.0f, 3.0f}) {
+        cpu_raster_force_plain(plain);
+        Canvas c(64, 16);
+        CpuState s = state_for(c);
+        s.coverage = true;
+        s.shape = Shape::lines;
+        std::vector<Vert> v;
+        std::vector<uint16_t> idx;
+        line_quad(c, 4, 8, 60, 8, 3, v, idx, Shape::lines);
+        v[0].col[0] = 1, v[0].col[1] = 0, v[0].col[2] = 0;
+        v[1].col[0] = 0, v[1].col[1] = 0, v[1].col[2] = 1;
+        v[1].pos[3] = wb;
+        draw(c, s, v, idx);
+        const double red = wb == 1 ? 0.5 : 0.75;   // (1/1·½) / (1/1·½ + 1/3·½)
+        const unsigned char* mid = c.px(31, 8);    // its centre at x = 31.5, a hair before the middle
+        EXPECT_NEAR(mid[0], red * 255, 3) << "w " << wb << " plain " << plain;
+        EXPECT_NEAR(mid[2], (1 - red) * 255, 3) << "w " << wb << " plain " << plain;
+        EXPECT_EQ(mid[3], 255);
+        // Red falls all along.
+        for (int x = 5; x < 59; x++)
+            EXPECT_GE(c.px(x, 8)[0], c.px(x + 1, 8)[0]) << "pixel " << x << " w " << wb << " plain " << plain;
+        EXPECT_GT(c.px(5, 8)[0], 245);
+        EXPECT_LT(c.px(58, 8)[0], wb == 1 ? 10 : 30);   // the far end's colour comes late
     }
     cpu_raster_force_plain(false);
 }
