@@ -476,6 +476,12 @@ int clip_polygon(const Setup& S, ClipVert* poly, int n, unsigned mask)
 
 }   // namespace
 
+// Where the processor has AVX2, a copy of the whole set-up built for it (all
+// of it inlined, so the planes' sums in double go four at a time): the same
+// operations in the same order, no multiply-add, so the same bytes.
+#if QV_X86
+__attribute__((target_clones("avx2", "default"), flatten))
+#endif
 void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nidx, CpuPrims& out)
 {
     Setup S;
