@@ -509,9 +509,11 @@ void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
 }
 
 #if QV_X86
-// The same eight pixels at a time, where the row's clip holds eight (the spans
-// inline here, which they cannot into the function above).
-QV_AVX2 void draw_tri_avx2(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
+// The same eight pixels at a time, where the row's clip holds eight. Everything
+// it calls is inlined and built for AVX2 with it: the spans, which cannot be
+// inlined into the function above, and the decoding and row values, whose
+// plain stores the vector loads then meet in registers.
+QV_AVX2 __attribute__((flatten)) void draw_tri_avx2(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
 {
     const int rx0 = std::max(t.state->clip[0], 0), rx1 = std::min(t.state->clip[2], tg.width);
     if (rx1 - rx0 < 8) {
