@@ -42,16 +42,23 @@ static void put(Vert& out, const Window& at, float dx, float dy, const Corner& c
 }
 
 // A vertex already in the window, for the CPU backend's points and lines:
-// its window position, depth and w, its attributes and coverage box.
-static void put_window(Vert& out, const Window& at, const Corner& c, const float edge[4])
+// its window position, depth and w, its attributes and coverage box (u, v, hu,
+// hv). Each value is stored by itself: gathered on the stack first, the four
+// would be read back while the stores before them are still going out.
+static void put_window(Vert& out, const Window& at, const Corner& c, float u, float v, float hu, float hv)
 {
-    const float pos[4] = {at.x, at.y, at.z, at.w};
+    out.pos[0] = at.x;
+    out.pos[1] = at.y;
+    out.pos[2] = at.z;
+    out.pos[3] = at.w;
     for (int i = 0; i < 4; i++) {
-        out.pos[i] = pos[i];
         out.col[i] = c.col[i];
         out.tex[i] = c.tex[i];
-        out.edge[i] = edge[i];
     }
+    out.edge[0] = u;
+    out.edge[1] = v;
+    out.edge[2] = hu;
+    out.edge[3] = hv;
 }
 
 static void copy(Vert& out, const Corner& c)
@@ -149,9 +156,8 @@ void emit_line(const Corner& a0, const Corner& b0)
     if (backend == Backend::cpu) {
         // The CPU backend takes the segment and its width as they are.
         Room room = reserve(2, 2, true, Shape::lines);
-        const float ea[4] = {0, -length / 2, hu, hv}, eb[4] = {0, length / 2, hu, hv};
-        put_window(room.verts[0], wa, a, ea);
-        put_window(room.verts[1], wb, b, eb);
+        put_window(room.verts[0], wa, a, 0, -length / 2, hu, hv);
+        put_window(room.verts[1], wb, b, 0, length / 2, hu, hv);
         room.indices[0] = room.base;
         room.indices[1] = (uint16_t)(room.base + 1);
         return;
@@ -198,8 +204,7 @@ void emit_point(const Corner& p)
     if (backend == Backend::cpu) {
         // The CPU backend takes the disc as it is, one vertex a point.
         Room room = reserve(1, 1, true, Shape::points);
-        const float edge[4] = {0, 0, r, -1};
-        put_window(room.verts[0], w, p, edge);
+        put_window(room.verts[0], w, p, 0, 0, r, -1);
         room.indices[0] = room.base;
         return;
     }
