@@ -2,7 +2,8 @@
 //
 // Opens the real window, runs the start-up, then draws the timeline in order at
 // 30 frames per second of demo time (so carried state evolves as in a run), each
-// frame swapped and finished with glFinish. Prints per scene, over the frames whose
+// frame shown as the player shows it: swapped and finished with glFinish, or with
+// the CPU renderer finished while the next is worked out. Prints per scene, over the frames whose
 // time lies in its window: frames, median, p95 and max ms per frame; then the empty
 // frame (clear and swap) as the floor, the start-up time (and each step's share)
 // and the peak memory.
@@ -122,15 +123,25 @@ int main(int argc, char** argv)
     std::printf("%dx%d %s, picture drawn at %dx%d by %s\n", mode.width, mode.height, headless ? "picture, no window" : "window",
                 OPENGL_XRES, OPENGL_YRES, (const char*)glGetString(GL_RENDERER));
 
-    // Shows a drawn frame as the player does, and waits for it.
+    // Shows a drawn frame as the player does. The system's OpenGL swaps and
+    // finishes each; the CPU renderer's frame is finished and copied out while
+    // the next is worked out, and shown when that one is handed over (headless:
+    // handed over alone, as a capture's).
+    unsigned long last_frame = 0;
     auto show = [&] {
-        if (headless)
-            glFinish();
-        else if (scaled || cpu)
+        if (cpu && headless) {
+            unsigned long ticket = gl::cpu_frame_end(nullptr, nullptr);
+            gl::cpu_frame_wait(last_frame);
+            last_frame = ticket;
+        } else if (cpu) {
             presenter.show();
-        else
-            SDL_GL_SwapBuffers();
-        glFinish();
+        } else {
+            if (scaled)
+                presenter.show();
+            else
+                SDL_GL_SwapBuffers();
+            glFinish();
+        }
     };
 
     double t0 = now_ms();

@@ -59,6 +59,8 @@ struct Flush {
     std::vector<Clear> clears;              // done before its triangles
     int band_rows = 1;                      // rows a band
     int bands = 0;
+    CpuRows rows = nullptr;                 // the end of a frame: its bands handed over once drawn
+    void* rows_context = nullptr;
 
     void empty()
     {
@@ -66,6 +68,8 @@ struct Flush {
         segments.clear();
         part_count = 0;
         clears.clear();
+        rows = nullptr;
+        rows_context = nullptr;
     }
 };
 
@@ -83,6 +87,9 @@ public:
     void post();
     // Waits until every flush posted is drawn.
     void wait();
+    // The flushes posted so far; waits until the first n are drawn.
+    unsigned long posted() const { return posted_; }
+    void wait_for(unsigned long n);
 
 private:
     enum Step { SETUP, RASTER };
@@ -141,6 +148,8 @@ void Workers::work(const Task& t)
     const float far = 1.0f;
     for (const Clear& c : f.clears) cpu_clear(target, c.rect, c.colour ? c.rgba : nullptr, c.depth ? &far : nullptr, y0, y1);
     for (int i = 0; i < f.part_count; i++) cpu_raster_band(target, f.parts[(size_t)i], t.item);
+    // Every flush before this one has drawn these rows: they are the frame's.
+    if (f.rows) f.rows(f.rows_context, target.colour, target.width, target.height, y0, y1);
 }
 
 // The next task, under the lock: a band of the oldest flush not drawn once all
@@ -222,6 +231,12 @@ void Workers::wait()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     drawn_cv_.wait(lock, [&] { return drawn_ == posted_; });
+}
+
+void Workers::wait_for(unsigned long n)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    drawn_cv_.wait(lock, [&] { return drawn_ >= n; });
 }
 
 // The indices of one primitive of a segment drawn with s (a quad counts as two
@@ -323,13 +338,20 @@ static void clip_rect(const GLint* box, int out[4])
     out[3] = (int)std::min<long long>((long long)box[1] + box[3], target.height);
 }
 
+static CpuRows end_rows = nullptr;      // a frame's end, for the next flush posted to carry
+static void* end_context = nullptr;
+
 // Hands f, filled with the segments of a flush, to the workers with the clears
-// made since the last one.
+// made since the last one, and a frame's end if one is due.
 static void post(Flush& f)
 {
     if (!f.segments.empty()) cut_parts(f, workers.count() <= 1 ? 1 : (size_t)(4 * workers.count()));
     f.clears.swap(clears);
     clears.clear();
+    f.rows = end_rows;
+    f.rows_context = end_context;
+    end_rows = nullptr;
+    end_context = nullptr;
     workers.post();
 }
 
@@ -388,6 +410,22 @@ void cpu_clear_buffers(GLbitfield mask)
     for (int i = 0; i < 4; i++) c.rgba[i] = (uint8_t)(S.clear_colour[i] * 255.0f + 0.5f);
     c.rgba[3] = 255;   // the picture keeps no alpha
     if (c.colour || c.depth) clears.push_back(c);
+}
+
+unsigned long cpu_frame_end(CpuRows rows, void* context)
+{
+    // The layer's last batch takes the hand-over along (a flush of its own
+    // would hold one of the two places the next frame's first batch needs).
+    end_rows = rows;
+    end_context = context;
+    flush();
+    if (end_rows) post(workers.next());   // nothing was left to draw
+    return workers.posted();
+}
+
+void cpu_frame_wait(unsigned long ticket)
+{
+    workers.wait_for(ticket);
 }
 
 void cpu_finish()

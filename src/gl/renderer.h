@@ -28,4 +28,15 @@ const unsigned char* cpu_picture();
 int cpu_width();
 int cpu_height();
 
+// The end of a frame, without waiting for it: everything drawn so far goes to
+// the drawing threads, which then hand the finished picture, band by band, to
+// rows(context, picture, width, height, y0, y1) (rows [y0, y1), on one of those
+// threads; `rows` may be null). The caller goes on with the next frame's work
+// meanwhile, whose drawing waits for the bands it changes. Returns the frame's
+// ticket for cpu_frame_wait.
+using CpuRows = void (*)(void* context, const unsigned char* picture, int width, int height, int y0, int y1);
+unsigned long cpu_frame_end(CpuRows rows, void* context);
+// Waits until the frame with this ticket is drawn and handed over.
+void cpu_frame_wait(unsigned long ticket);
+
 }   // namespace gl

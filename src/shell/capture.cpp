@@ -3,6 +3,7 @@
 #include "shell/capture.h"
 
 #include "demo/demo.h"
+#include "gl/renderer.h"
 #include "shell/ffmpeg.h"
 #include "shell/output_file.h"
 #include "shell/process.h"
@@ -11,6 +12,7 @@
 #include "shell/sound.h"
 #include "shell/stop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -186,6 +188,47 @@ static int progress_fd()
     return fd ? std::atoi(fd) : -1;
 }
 
+// A frame of the CPU renderer's, handed over by its drawing threads as RGB
+// rows, top first, as read_frame_rgb() reads them.
+class AheadFrame {
+public:
+    // Ends the frame drawn now; its rows come into this one.
+    void end(int width, int height)
+    {
+        width_ = width;
+        height_ = height;
+        rgb_.assign((size_t)width * height * 3, 0);
+        ticket_ = gl::cpu_frame_end(&AheadFrame::take_rows, this);
+    }
+    // The frame's rows, once handed over.
+    const unsigned char* wait()
+    {
+        gl::cpu_frame_wait(ticket_);
+        return rgb_.data();
+    }
+
+private:
+    static void take_rows(void* self, const unsigned char* picture, int width, int height, int y0, int y1)
+    {
+        (void)height;
+        AheadFrame& f = *static_cast<AheadFrame*>(self);
+        const int w = std::min(width, f.width_);
+        for (int y = y0; y < y1 && y < f.height_; y++) {
+            const unsigned char* in = picture + (size_t)y * width * 4;
+            unsigned char* out = &f.rgb_[(size_t)(f.height_ - 1 - y) * f.width_ * 3];
+            for (int x = 0; x < w; x++, in += 4, out += 3) {
+                out[0] = in[0];
+                out[1] = in[1];
+                out[2] = in[2];
+            }
+        }
+    }
+
+    std::vector<unsigned char> rgb_;
+    int width_ = 0, height_ = 0;
+    unsigned long ticket_ = 0;
+};
+
 std::string capture_frame_name(const CaptureSettings& s, long k)
 {
     char name[32];
@@ -233,17 +276,35 @@ int capture_run(const CaptureSettings& s)
     int report = progress_fd();
     Progress progress(frames - first);
     bool ok = true, encoder_stopped = false;
+    // With the CPU renderer, frame k + 1 is worked out while the drawing threads
+    // finish frame k and hand its rows over.
+    const bool ahead = gl::using_cpu();
+    AheadFrame drawn[2];
+    auto draw_ahead = [&](long f) {
+        demo_frame(capture_frame_time(s, f));
+        drawn[f % 2].end(OUTPUT_XRES, OUTPUT_YRES);
+    };
+    if (ahead && first < frames) draw_ahead(first);
     long k = first;   // frames [first, k) are done: in the folder, or given to the encoder
     for (; k < frames && ok && !demo_stop_signal(); k++) {
-        demo_frame(capture_frame_time(s, k));
-        std::vector<unsigned char> rgb = read_frame_rgb(OUTPUT_XRES, OUTPUT_YRES);
+        std::vector<unsigned char> read;
+        const unsigned char* rgb;
+        if (ahead) {
+            if (k + 1 < frames) draw_ahead(k + 1);
+            rgb = drawn[k % 2].wait();
+        } else {
+            demo_frame(capture_frame_time(s, k));
+            read = read_frame_rgb(OUTPUT_XRES, OUTPUT_YRES);
+            rgb = read.data();
+        }
+        const size_t bytes = (size_t)OUTPUT_XRES * OUTPUT_YRES * 3;
         if (folder) {
-            if (!write_png(capture_frame_name(s, k).c_str(), OUTPUT_XRES, OUTPUT_YRES, rgb.data(), error)) {
+            if (!write_png(capture_frame_name(s, k).c_str(), OUTPUT_XRES, OUTPUT_YRES, rgb, error)) {
                 if (!demo_stop_signal()) std::fprintf(stderr, "\nquenvale: %s: %s\n", capture_frame_name(s, k).c_str(), error.c_str());
                 ok = false;
                 break;
             }
-        } else if (!write_all(enc.fd, rgb.data(), rgb.size())) {
+        } else if (!write_all(enc.fd, rgb, bytes)) {
             encoder_stopped = true;
             ok = false;
             break;
@@ -256,6 +317,7 @@ int capture_run(const CaptureSettings& s)
             progress.update(k + 1 - first);
         }
     }
+    for (AheadFrame& f : drawn) f.wait();   // none is still being handed over
     int stopped = demo_stop_signal();
     if (stopped) {
         std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", k - first, frames - first);

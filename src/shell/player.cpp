@@ -46,6 +46,7 @@ public:
                 // Nothing moves: the frame on screen stays, and the time goes to
                 // working out seek snapshots ahead of need, one per turn so keys
                 // still answer at once. Each changes the carried state.
+                presenter_.settle();   // the held frame itself first
                 if (!prepared_ && demo_prepare_seek()) {
                     state_moved_ = true;
                 } else {

@@ -21,8 +21,18 @@ bool software_renderer()
     return std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "swrast");
 }
 
+Presenter::~Presenter()
+{
+    if (pending_) gl::cpu_frame_wait(frames_[1 - next_].ticket);
+}
+
 void Presenter::configure(int width, int height, bool native)
 {
+    if (gl::using_cpu() && pending_) {
+        // A frame still being copied belongs to the window as it was.
+        gl::cpu_frame_wait(frames_[1 - next_].ticket);
+        pending_ = false;
+    }
     width_ = width;
     height_ = height;
     bool bigger = width > SMALL_W || height > SMALL_H;
@@ -36,22 +46,34 @@ void Presenter::configure(int width, int height, bool native)
     view_apply();
 }
 
-// Copies the CPU renderer's picture (RGBA, bottom row first) to the window's
-// surface (top row first, in its own pixel format).
-static void copy_to_surface()
+// On a drawing thread: the finished picture's rows [y0, y1) (RGBA, bottom row
+// first) into a frame in the window's format (top row first).
+void Presenter::take_rows(void* frame, const unsigned char* picture, int width, int height, int y0, int y1)
 {
+    Frame& f = *static_cast<Frame*>(frame);
+    const int w = std::min(width, f.width);
+    for (int y = y0; y < y1; y++) {
+        const int row = height - 1 - y;   // in the window
+        if (row >= f.height) continue;
+        const unsigned char* in = picture + (size_t)y * width * 4;
+        uint32_t* out = &f.pixels[(size_t)row * f.width];
+        for (int x = 0; x < w; x++, in += 4)
+            out[x] = (uint32_t)in[0] << f.shift[0] | (uint32_t)in[1] << f.shift[1] | (uint32_t)in[2] << f.shift[2];
+    }
+}
+
+void Presenter::settle()
+{
+    if (!pending_) return;
+    pending_ = false;
+    const Frame& f = frames_[1 - next_];
+    gl::cpu_frame_wait(f.ticket);
     SDL_Surface* screen = SDL_GetVideoSurface();
     if (!screen || screen->format->BytesPerPixel != 4) return;
-    const int w = std::min(screen->w, gl::cpu_width()), h = std::min(screen->h, gl::cpu_height());
-    const SDL_PixelFormat* f = screen->format;
+    const int w = std::min(screen->w, f.width), h = std::min(screen->h, f.height);
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-    const unsigned char* picture = gl::cpu_picture();
-    for (int y = 0; y < h; y++) {
-        const unsigned char* in = picture + (size_t)(gl::cpu_height() - 1 - y) * gl::cpu_width() * 4;
-        Uint32* out = (Uint32*)((Uint8*)screen->pixels + (size_t)y * screen->pitch);
-        for (int x = 0; x < w; x++, in += 4)
-            out[x] = (Uint32)in[0] << f->Rshift | (Uint32)in[1] << f->Gshift | (Uint32)in[2] << f->Bshift;
-    }
+    for (int y = 0; y < h; y++)
+        std::memcpy((Uint8*)screen->pixels + (size_t)y * screen->pitch, &f.pixels[(size_t)y * f.width], (size_t)w * 4);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     SDL_Flip(screen);
 }
@@ -60,8 +82,24 @@ void Presenter::show(void (*over)(void* context), void* context)
 {
     if (gl::using_cpu()) {
         if (over) over(context);
-        glFinish();
-        copy_to_surface();
+        SDL_Surface* screen = SDL_GetVideoSurface();
+        if (!screen || screen->format->BytesPerPixel != 4) {
+            gl::cpu_frame_end(nullptr, nullptr);
+            return;
+        }
+        // This frame is finished into one frame while the one before it, from
+        // the other, goes on the window.
+        Frame& f = frames_[next_];
+        f.width = std::min(screen->w, gl::cpu_width());
+        f.height = std::min(screen->h, gl::cpu_height());
+        f.pixels.resize((size_t)f.width * f.height);
+        f.shift[0] = screen->format->Rshift;
+        f.shift[1] = screen->format->Gshift;
+        f.shift[2] = screen->format->Bshift;
+        f.ticket = gl::cpu_frame_end(&Presenter::take_rows, &f);
+        settle();
+        next_ = 1 - next_;
+        pending_ = true;
         return;
     }
     if (scaled_) {
