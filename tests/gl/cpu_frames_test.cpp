@@ -1,0 +1,95 @@
+// cpu_frames_test.cpp: the CPU renderer's frames handed over while the next is
+// drawn: each hand-over holds its own frame's finished picture, whatever the
+// frames after it draw, every row of it exactly once.
+#include "gl/renderer.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const int W = 64, H = 48;
+
+// The rows a hand-over received, as the picture's bytes and a count per row.
+struct Received {
+    std::mutex lock;   // the drawing threads hand bands over at once
+    std::vector<unsigned char> picture = std::vector<unsigned char>((size_t)W * H * 4, 0);
+    std::vector<int> times = std::vector<int>(H, 0);
+
+    static void take(void* self, const unsigned char* picture, int width, int height, int y0, int y1)
+    {
+        Received& r = *static_cast<Received*>(self);
+        ASSERT_EQ(width, W);
+        ASSERT_EQ(height, H);
+        std::lock_guard<std::mutex> hold(r.lock);
+        for (int y = y0; y < y1; y++) {
+            std::copy(picture + (size_t)y * W * 4, picture + (size_t)(y + 1) * W * 4, r.picture.begin() + (size_t)y * W * 4);
+            r.times[y]++;
+        }
+    }
+};
+
+// A frame of its own colour: a clear, then a fan of triangles over much of it.
+void draw_frame(float r, float g, float b)
+{
+    glViewport(0, 0, W, H);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, W, 0, H, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBegin(GL_TRIANGLES);
+    for (int k = 0; k < 200; k++) {
+        glColor3f(g, b, r);
+        glVertex2f((float)(k % 20) * 3, (float)(k % 16) * 3);
+        glVertex2f((float)(k % 20) * 3 + 9, (float)(k % 16) * 3 + 1);
+        glVertex2f((float)(k % 20) * 3 + 2, (float)(k % 16) * 3 + 7);
+    }
+    glEnd();
+}
+
+std::vector<unsigned char> finished_picture()
+{
+    glFinish();
+    const unsigned char* p = gl::cpu_picture();
+    return std::vector<unsigned char>(p, p + (size_t)W * H * 4);
+}
+
+TEST(CpuFrames, AHandOverHoldsItsOwnFinishedFrame)
+{
+    gl::use_cpu(W, H, 2);
+    // What each frame is, drawn and finished on its own.
+    draw_frame(1, 0, 0);
+    const std::vector<unsigned char> first = finished_picture();
+    draw_frame(0, 0, 1);
+    const std::vector<unsigned char> second = finished_picture();
+    ASSERT_NE(first, second);
+
+    for (int round = 0; round < 20; round++) {
+        Received a, b;
+        draw_frame(1, 0, 0);
+        unsigned long ta = gl::cpu_frame_end(&Received::take, &a);
+        draw_frame(0, 0, 1);   // drawn over the picture while the first is handed over
+        unsigned long tb = gl::cpu_frame_end(&Received::take, &b);
+        gl::cpu_frame_wait(ta);
+        EXPECT_EQ(a.picture, first) << "round " << round;
+        EXPECT_EQ(a.times, std::vector<int>(H, 1)) << "round " << round;
+        gl::cpu_frame_wait(tb);
+        EXPECT_EQ(b.picture, second) << "round " << round;
+        EXPECT_EQ(b.times, std::vector<int>(H, 1)) << "round " << round;
+    }
+    // A frame that draws nothing after its clear is handed over too.
+    Received c;
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    gl::cpu_frame_wait(gl::cpu_frame_end(&Received::take, &c));
+    EXPECT_EQ(c.times, std::vector<int>(H, 1));
+    EXPECT_EQ(c.picture[1], 255);
+}
+
+}   // namespace
