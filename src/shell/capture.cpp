@@ -197,7 +197,8 @@ public:
     {
         width_ = width;
         height_ = height;
-        rgb_.assign((size_t)width * height * 3, 0);
+        // Black where the picture does not reach; the rest is written every frame.
+        if (rgb_.size() != (size_t)width * height * 3) rgb_.assign((size_t)width * height * 3, 0);
         ticket_ = gl::cpu_frame_end(&AheadFrame::take_rows, this);
     }
     // The frame's rows, once handed over.
