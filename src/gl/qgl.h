@@ -137,8 +137,8 @@ extern Backend backend;
 struct Command {
     DrawState state;
     bool coverage;           // has smooth lines or points: coverage from Vert::edge
-    // The CPU backend's quads and points are runs of their own; the shader
-    // backend's commands are all triangles.
+    // The CPU backend's quads, points and lines are runs of their own; the
+    // shader backend's commands are all triangles.
     Shape shape;
     size_t first_vert, nverts;
     size_t first_index, nindices;
@@ -149,9 +149,9 @@ struct Command {
 // Room for nverts more vertices and nindices more indices drawn with the current
 // state, with (coverage) or without the coverage box; a state that differs from
 // the last command's starts a new one. The indices are written as base + k for
-// the k-th vertex reserved. For the CPU backend, room for quads and points
-// (see Shape) is kept apart from other primitives'; the shader backend is
-// asked for triangles only.
+// the k-th vertex reserved. For the CPU backend, room for quads, points and
+// lines (see Shape) is kept apart from other primitives'; the shader backend
+// is asked for triangles only.
 struct Room {
     Vert* verts;
     uint16_t* indices;
