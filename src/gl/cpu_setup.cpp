@@ -70,6 +70,14 @@ inline unsigned outcode(const Setup& S, const double* p)
     return c;
 }
 
+// A window position rounded to the sub-pixel grid, held within the
+// fixed-point range (NaN at its lower edge).
+inline int64_t snap(double x)
+{
+    x = x > -LIMIT ? (x < LIMIT ? x : LIMIT) : -LIMIT;
+    return floor_i64(x * SUB + 0.5);
+}
+
 // The window position, depth and 1/w of clip coordinates (x, y, z, w); false
 // when w is not positive. Coordinates past the fixed-point range (only NaN and
 // those the guard band let by) are held at its edge.
@@ -77,12 +85,8 @@ bool place(const Setup& S, double x, double y, double z, double w, WinVert& o)
 {
     if (!(w > 0)) return false;
     double iw = 1.0 / w;
-    double xw = S.vx + (x * iw + 1.0) * S.hw;
-    double yw = S.vy + (y * iw + 1.0) * S.hh;
-    xw = xw > -LIMIT ? (xw < LIMIT ? xw : LIMIT) : -LIMIT;   // NaN to -LIMIT
-    yw = yw > -LIMIT ? (yw < LIMIT ? yw : LIMIT) : -LIMIT;
-    o.X = floor_i64(xw * SUB + 0.5);
-    o.Y = floor_i64(yw * SUB + 0.5);
+    o.X = snap(S.vx + (x * iw + 1.0) * S.hw);
+    o.Y = snap(S.vy + (y * iw + 1.0) * S.hh);
     o.z = (z * iw + 1.0) * 0.5;
     o.iw = iw;
     o.w = w;
@@ -345,14 +349,6 @@ void setup_point(const Setup& S, const Vert& v, CpuPrims& out)
 // How far a smooth line's rectangle reaches past where its coverage ends,
 // pixels: its corners are rounded to the sub-pixel grid.
 constexpr double LINE_MARGIN = 0.125;
-
-// A window position rounded to the sub-pixel grid, held within the
-// fixed-point range.
-inline int64_t snap(double x)
-{
-    x = x > -LIMIT ? (x < LIMIT ? x : LIMIT) : -LIMIT;
-    return floor_i64(x * SUB + 0.5);
-}
 
 // Sets up the smooth line from a to b, whose window ends, depths and coverage
 // width they hold (see Shape::lines): the rectangle round the segment that its
