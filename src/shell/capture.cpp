@@ -260,9 +260,14 @@ int capture_run(const CaptureSettings& s)
     // The video is written under a temporary name and renamed only when complete.
     std::string partial = beside(s.path, ".partial");
     Encoder enc;
+    int report = progress_fd();
     if (!folder) {
         std::signal(SIGPIPE, SIG_IGN);   // a dead encoder shows up as a failed write
-        if (!encoder_start(s.path, s.fps, OUTPUT_XRES, OUTPUT_YRES, wav, chapters, partial, enc)) {
+        // A worker of a capture here shares the cores with the others, each drawing
+        // and encoding its own chunk: an encoder's threads beyond its share only
+        // cost their switching.
+        int threads = report >= 0 ? (int)std::max(1L, sysconf(_SC_NPROCESSORS_ONLN) / std::max(1, s.chunks)) : 0;
+        if (!encoder_start(s.path, s.fps, OUTPUT_XRES, OUTPUT_YRES, wav, chapters, partial, threads, enc)) {
             std::fprintf(stderr, "quenvale: cannot start ffmpeg: %s\n", std::strerror(errno));
             remove_files({wav, chapters});
             return 1;
@@ -274,7 +279,6 @@ int capture_run(const CaptureSettings& s)
         demo_seek_along(first, [&s](long k) { return capture_frame_time(s, k); });
     else if (s.start > 0)
         demo_seek(s.start);
-    int report = progress_fd();
     Progress progress(frames - first);
     bool ok = true, encoder_stopped = false;
     // With the CPU renderer, frame k + 1 is worked out while the drawing threads
@@ -387,7 +391,7 @@ static bool parts_cover_range(const CaptureSettings& s, const std::vector<std::s
     return true;
 }
 
-int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts)
+int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts, const std::string& audio)
 {
     // A folder's join is its music alone (the web page's build renders its music so).
     if (capture_to_folder(s)) return write_music(s, s.path + "music.wav") ? 0 : 1;
@@ -404,14 +408,14 @@ int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts
         for (char c : p) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
         text += "file '" + quoted + "'\n";
     }
-    bool ok = write_music(s, wav);
+    bool ok = !audio.empty() || write_music(s, wav);
     if (ok && (!write_text(list, text) || !write_text(chapters, capture_chapters(s)))) {
         std::fprintf(stderr, "quenvale: cannot write beside %s: %s\n", s.path.c_str(), std::strerror(errno));
         ok = false;
     }
     if (ok) {
         std::string why;
-        int status = encoder_concat(s.path, list, wav, chapters, partial, why);
+        int status = encoder_concat(s.path, list, audio.empty() ? wav : audio, !audio.empty(), chapters, partial, why);
         ok = status == 0;
         if (!ok && !demo_stop_signal())
             std::fprintf(stderr, "quenvale: ffmpeg could not join the parts (%s); nothing written to %s\n",

@@ -53,6 +53,7 @@ int capture_run(const CaptureSettings& s);
 int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::string>& worker_args);
 // Joins chunk part files (in order) into s.path with the range's music and
 // chapters, without encoding the video again, once they are found to hold the
-// range's frames at its rate; for a folder, writes its music.wav.
+// range's frames at its rate; for a folder, writes its music.wav. `audio`, when
+// given, is the range's music already encoded as the video's audio track.
 // Needs no window. Returns the exit status.
-int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts);
+int capture_join(const CaptureSettings& s, const std::vector<std::string>& parts, const std::string& audio = "");

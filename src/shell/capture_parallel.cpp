@@ -2,9 +2,11 @@
 // of the frame grid each, counted as they report their frames, then joined.
 #include "shell/capture.h"
 
+#include "shell/ffmpeg.h"
 #include "shell/output_file.h"
 #include "shell/process.h"
 #include "shell/progress.h"
+#include "shell/sound.h"
 #include "shell/stop.h"
 
 #include <algorithm>
@@ -14,6 +16,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 // The part file of chunk k of a video capture, beside it.
@@ -22,6 +29,99 @@ static std::string part_name(const CaptureSettings& s, int k)
     std::string ext = s.path.substr(s.path.size() - 4);
     return beside(s.path, (".part" + std::to_string(k) + ext).c_str());
 }
+
+// The range's music, rendered and encoded as the video's audio track while the
+// workers draw, so that the join only copies it. It runs at the lowest priority,
+// in the time the workers leave (most of it once the first has finished), and
+// into a memory file, so that nothing of it stays on disk however the program ends.
+class AudioAhead {
+public:
+    explicit AudioAhead(const CaptureSettings& s) : track_(memory_file("audio track"))
+    {
+        if (track_ < 0) {
+            error_ = std::string("no memory for the music: ") + std::strerror(errno);
+            return;
+        }
+        std::signal(SIGPIPE, SIG_IGN);   // an encoder that dies shows up as a failed write
+        thread_ = std::thread([this, s] { run(s); });
+    }
+    ~AudioAhead()
+    {
+        stop();
+        if (track_ >= 0) close(track_);
+    }
+    AudioAhead(const AudioAhead&) = delete;
+    AudioAhead& operator=(const AudioAhead&) = delete;
+
+    // Ends the work early: a worker failed, or the capture was stopped.
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            if (encoder_ > 0) kill(encoder_, SIGTERM);
+        }
+        if (thread_.joinable()) thread_.join();
+    }
+    // Waits for the track: the name ffmpeg opens it by, or "" with the reason.
+    std::string wait(std::string& error)
+    {
+        if (thread_.joinable()) thread_.join();
+        error = error_;
+        return error_.empty() ? "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(track_) : "";
+    }
+
+private:
+    void run(const CaptureSettings& s)
+    {
+        // This thread and the encoder it starts (which inherits it) give way to the workers.
+        setpriority(PRIO_PROCESS, (id_t)syscall(SYS_gettid), 19);
+        long samples = capture_frame_sample(s, capture_frame_count(s));
+        std::vector<short> audio((size_t)samples * 2);   // silence for --no-music
+        std::string why;
+        if (!s.silent && !music_render(s.start, CAPTURE_RATE, samples, audio.data(), why)) {
+            error_ = music_name() + ": " + why + "; a capture needs its music";
+            return;
+        }
+        Encoder enc;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return;
+            std::string name = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(track_);
+            if (!audio_encoder_start(s.path, CAPTURE_RATE, name, enc)) {
+                error_ = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+                return;
+            }
+            encoder_ = enc.pid;
+        }
+        bool wrote = write_all(enc.fd, (const unsigned char*)audio.data(), audio.size() * sizeof(short));
+        close(enc.fd);
+        // Reaped under the lock, so that stop() never signals a process id that is no longer ours.
+        int status = 0;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (process_ended(enc.pid, false, status)) {
+                    encoder_ = -1;
+                    break;
+                }
+                if (demo_stop_signal()) kill(enc.pid, SIGTERM);
+            }
+            usleep(20000);
+        }
+        why = last_line(enc.err);
+        close(enc.err);
+        if (!wrote || status != 0)
+            error_ = "ffmpeg could not encode the music (" + (why.empty() ? "status " + std::to_string(status) : why) + ")";
+    }
+
+    int track_;
+    std::string error_;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    pid_t encoder_ = -1;
+    std::thread thread_;
+};
 
 int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::string>& worker_args)
 {
@@ -58,6 +158,8 @@ int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::
         errors.push_back(err);
     }
     close(report[1]);
+    std::unique_ptr<AudioAhead> audio;
+    if (!folder && (int)workers.size() == jobs) audio.reset(new AudioAhead(s));
 
     // Frames done by all workers together and by each, until every worker has
     // ended. The first that fails, or a stop signal, ends the others.
@@ -104,7 +206,17 @@ int capture_parallel(const CaptureSettings& s, int jobs, const std::vector<std::
     }
     for (int err : errors) close(err);
     if (failed < 0) std::fprintf(stderr, "\nquenvale: capture stopped after %ld of %ld frames\n", done, total);
-    if (ok) ok = capture_join(s, folder ? std::vector<std::string>() : parts) == 0;
+    std::string track;
+    if (audio && !ok) audio->stop();
+    if (audio && ok) {
+        std::string why;
+        track = audio->wait(why);
+        if (track.empty()) {
+            if (!demo_stop_signal()) std::fprintf(stderr, "\nquenvale: %s; nothing written to %s\n", why.c_str(), s.path.c_str());
+            ok = false;
+        }
+    }
+    if (ok) ok = capture_join(s, folder ? std::vector<std::string>() : parts, track) == 0;
     if (!folder) {
         remove_files(parts);
         for (const std::string& p : parts) std::remove(beside(p, ".partial").c_str());

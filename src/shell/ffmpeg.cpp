@@ -22,36 +22,34 @@ static void video_codec(std::vector<std::string>& args)
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "15", "-pix_fmt", "yuv420p"});
 }
 
-// The audio codec, the chapters and the container for a finished video.
-static void finish_args(const std::string& path, std::vector<std::string>& args, int chapters_input)
+// The audio codec of a video of the kind `path` names.
+static void audio_codec(const std::string& path, std::vector<std::string>& args)
 {
-    bool mp4 = is_mp4(path);
+    if (is_mp4(path))
+        args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
+    else
+        args.insert(args.end(), {"-c:a", "flac"});
+}
+
+// The chapters and the container for a finished video; its audio is encoded
+// here, or (`audio_encoded`) copied as it comes.
+static void finish_args(const std::string& path, std::vector<std::string>& args, int chapters_input, bool audio_encoded)
+{
     std::string c = std::to_string(chapters_input);
-    args.insert(args.end(), {"-map_metadata", c, "-map_chapters", c, "-c:a", mp4 ? "aac" : "flac"});
-    if (mp4)
-        args.insert(args.end(), {"-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
+    args.insert(args.end(), {"-map_metadata", c, "-map_chapters", c});
+    if (audio_encoded)
+        args.insert(args.end(), {"-c:a", "copy"});
+    else
+        audio_codec(path, args);
+    if (is_mp4(path))
+        args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4"});
     else
         args.insert(args.end(), {"-f", "matroska"});
 }
 
-bool encoder_start(const std::string& path, int fps, int width, int height, const std::string& wav,
-                   const std::string& chapters, const std::string& out, Encoder& enc)
+// Starts ffmpeg with `args`, its standard input a pipe whose end `enc` keeps.
+static bool start_reading(std::vector<std::string>& args, Encoder& enc)
 {
-    std::string size = std::to_string(width) + "x" + std::to_string(height);
-    std::vector<std::string> args = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", std::to_string(fps), "-i", "pipe:0",
-    };
-    if (wav.empty()) {
-        video_codec(args);
-        args.insert(args.end(), {"-an", "-f", is_mp4(path) ? "mp4" : "matroska"});
-    } else {
-        args.insert(args.end(), {"-i", wav, "-i", chapters, "-map", "0:v", "-map", "1:a"});
-        video_codec(args);
-        finish_args(path, args, 2);
-    }
-    args.push_back(out);
-
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     enc.err = memory_file("ffmpeg errors");
@@ -65,6 +63,36 @@ bool encoder_start(const std::string& path, int fps, int width, int height, cons
     return true;
 }
 
+bool encoder_start(const std::string& path, int fps, int width, int height, const std::string& wav,
+                   const std::string& chapters, const std::string& out, int threads, Encoder& enc)
+{
+    std::string size = std::to_string(width) + "x" + std::to_string(height);
+    std::vector<std::string> args = {
+        "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", std::to_string(fps), "-i", "pipe:0",
+    };
+    if (wav.empty()) {
+        video_codec(args);
+        if (threads > 0) args.insert(args.end(), {"-threads", std::to_string(threads)});
+        args.insert(args.end(), {"-an", "-f", is_mp4(path) ? "mp4" : "matroska"});
+    } else {
+        args.insert(args.end(), {"-i", wav, "-i", chapters, "-map", "0:v", "-map", "1:a"});
+        video_codec(args);
+        finish_args(path, args, 2, false);
+    }
+    args.push_back(out);
+    return start_reading(args, enc);
+}
+
+bool audio_encoder_start(const std::string& path, int rate, const std::string& out, Encoder& enc)
+{
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "s16le", "-ar",
+                                     std::to_string(rate), "-ac", "2", "-i", "pipe:0"};
+    audio_codec(path, args);
+    args.insert(args.end(), {"-f", is_mp4(path) ? "mp4" : "matroska", out});
+    return start_reading(args, enc);
+}
+
 int encoder_finish(Encoder& enc, std::string& why)
 {
     if (enc.fd >= 0) close(enc.fd);
@@ -76,13 +104,13 @@ int encoder_finish(Encoder& enc, std::string& why)
     return status;
 }
 
-int encoder_concat(const std::string& path, const std::string& list, const std::string& wav,
+int encoder_concat(const std::string& path, const std::string& list, const std::string& audio, bool audio_encoded,
                    const std::string& chapters, const std::string& out, std::string& why)
 {
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                     "-f", "concat", "-safe", "0", "-i", list, "-i", wav, "-i", chapters,
+                                     "-f", "concat", "-safe", "0", "-i", list, "-i", audio, "-i", chapters,
                                      "-map", "0:v", "-map", "1:a", "-c:v", "copy"};
-    finish_args(path, args, 2);
+    finish_args(path, args, 2, audio_encoded);
     args.push_back(out);
     int err = memory_file("ffmpeg errors");
     pid_t pid = process_start(args, -1, -1, err);
