@@ -12,6 +12,11 @@
 // before it; a worker with no band left to draw sets up the next flush's parts
 // meanwhile. A build without threads (WebAssembly without shared memory) has no
 // workers: the caller draws each flush itself, as one part and one band.
+//
+// The caller is one of the drawing threads too: whenever it waits for the
+// workers it takes their tasks, so there is one worker fewer than drawing
+// threads. The cores are then never asked for more threads than they have,
+// and the caller is not put off its own work by a worker that could wait.
 #include "../platform.h"
 #include "qgl.h"
 #include "renderer.h"
@@ -80,6 +85,8 @@ public:
     ~Workers();
     void start(int count);
     int count() const { return (int)threads_.size(); }
+    // The threads that draw: the workers, and the caller while it waits.
+    int drawers() const { return count() + 1; }
     // The slot for the next flush, free once the flush before the last is drawn.
     Flush& next();
     // Hands the flush filled in next() to the workers. With no workers the
@@ -100,10 +107,12 @@ private:
     bool pick(Task& t);
     void run();
     void work(const Task& t);
+    void done(const Task& t);
+    template <class Ready> void help_until(std::unique_lock<std::mutex>& lock, Ready ready);
     std::vector<std::thread> threads_;
     Flush slots_[2];
     std::mutex mutex_;
-    std::condition_variable wake_, drawn_cv_;
+    std::condition_variable changed_;   // a task was posted or done, or the workers stop
     unsigned long posted_ = 0;    // flushes handed over
     unsigned long drawn_ = 0;     // flushes drawn: flush drawn_ is the one whose bands are drawn now
     bool stopping_ = false;       // the program ends: the workers return
@@ -127,7 +136,7 @@ Workers::~Workers()
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    wake_.notify_all();
+    changed_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
@@ -172,23 +181,44 @@ bool Workers::pick(Task& t)
     return false;
 }
 
+// Under the lock: a task's end counted.
+void Workers::done(const Task& t)
+{
+    if (t.step == SETUP) {
+        if (--parts_left_[t.slot] == 0) changed_.notify_all();   // its bands may be drawn
+    } else if (--bands_left_[t.slot] == 0) {
+        drawn_++;
+        changed_.notify_all();
+    }
+}
+
 void Workers::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         Task t;
-        wake_.wait(lock, [&] { return stopping_ || pick(t); });
+        changed_.wait(lock, [&] { return stopping_ || pick(t); });
         if (stopping_) return;
         lock.unlock();
         work(t);
         lock.lock();
-        if (t.step == SETUP) {
-            if (--parts_left_[t.slot] == 0) wake_.notify_all();   // its bands may be drawn
-        } else if (--bands_left_[t.slot] == 0) {
-            drawn_++;
-            wake_.notify_all();
-            drawn_cv_.notify_all();
+        done(t);
+    }
+}
+
+// The caller's wait: it does the workers' tasks until `ready`.
+template <class Ready> void Workers::help_until(std::unique_lock<std::mutex>& lock, Ready ready)
+{
+    while (!ready()) {
+        Task t;
+        if (!pick(t)) {
+            changed_.wait(lock);
+            continue;
         }
+        lock.unlock();
+        work(t);
+        lock.lock();
+        done(t);
     }
 }
 
@@ -196,7 +226,7 @@ Flush& Workers::next()
 {
     if (posted_ >= 2) {
         std::unique_lock<std::mutex> lock(mutex_);
-        drawn_cv_.wait(lock, [&] { return drawn_ + 1 >= posted_; });
+        help_until(lock, [&] { return drawn_ + 1 >= posted_; });
     }
     Flush& f = slots_[posted_ % 2];
     f.empty();
@@ -207,7 +237,7 @@ void Workers::post()
 {
     Flush& f = slots_[posted_ % 2];
     // A few bands a thread, so one that finishes early takes another's share.
-    const int bands = count() <= 1 ? 1 : std::min(4 * count(), std::max(1, target.height / 8));
+    const int bands = drawers() <= 1 ? 1 : std::min(4 * drawers(), std::max(1, target.height / 8));
     f.band_rows = (target.height + bands - 1) / bands;
     f.bands = (target.height + f.band_rows - 1) / f.band_rows;
     if (count() == 0) {
@@ -224,19 +254,19 @@ void Workers::post()
     bands_taken_[s] = 0;
     bands_left_[s] = f.bands;
     posted_++;
-    wake_.notify_all();
+    changed_.notify_all();
 }
 
 void Workers::wait()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    drawn_cv_.wait(lock, [&] { return drawn_ == posted_; });
+    help_until(lock, [&] { return drawn_ == posted_; });
 }
 
 void Workers::wait_for(unsigned long n)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    drawn_cv_.wait(lock, [&] { return drawn_ >= n; });
+    help_until(lock, [&] { return drawn_ >= n; });
 }
 
 // The indices of one primitive of a segment drawn with s (a quad counts as two
@@ -288,7 +318,7 @@ void cpu_configure(int width, int height, int threads)
         threads = (int)std::max(1u, std::thread::hardware_concurrency());
     static bool started = false;
     if (!started) {
-        workers.start(threads);
+        workers.start(threads - 1);   // the caller is the other drawing thread
         // A program that exits mid-frame lets the flush drawing then end first,
         // before the statics it reads (textures among them) are destroyed.
         std::atexit([] { workers.wait(); });
@@ -345,7 +375,7 @@ static void* end_context = nullptr;
 // made since the last one, and a frame's end if one is due.
 static void post(Flush& f)
 {
-    if (!f.segments.empty()) cut_parts(f, workers.count() <= 1 ? 1 : (size_t)(4 * workers.count()));
+    if (!f.segments.empty()) cut_parts(f, workers.drawers() <= 1 ? 1 : (size_t)(4 * workers.drawers()));
     f.clears.swap(clears);
     clears.clear();
     f.rows = end_rows;
