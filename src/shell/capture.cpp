@@ -230,6 +230,33 @@ private:
     unsigned long ticket_ = 0;
 };
 
+void capture_yuv420(const unsigned char* rgb, int width, int height, unsigned char* yuv)
+{
+    // BT.601 in the video range (Y 16-235, U and V 16-240), as ffmpeg converts
+    // RGB by default; coefficients in 1/65536. A chroma sample is the mean of
+    // its 2×2 pixels.
+    const int w2 = width / 2, h2 = height / 2;
+    unsigned char* yp = yuv;
+    unsigned char* up = yuv + (size_t)width * height;
+    unsigned char* vp = up + (size_t)w2 * h2;
+    for (int y = 0; y < height; y++) {
+        const unsigned char* in = rgb + (size_t)y * width * 3;
+        unsigned char* out = yp + (size_t)y * width;
+        for (int x = 0; x < width; x++, in += 3)
+            out[x] = (unsigned char)((16829 * in[0] + 33039 * in[1] + 6416 * in[2] + (16 << 16) + 32768) >> 16);
+    }
+    for (int j = 0; j < h2; j++) {
+        const unsigned char* a = rgb + (size_t)(2 * j) * width * 3;
+        const unsigned char* b = a + (size_t)width * 3;
+        for (int i = 0; i < w2; i++, a += 6, b += 6) {
+            // Sums of four, so the coefficients carry the mean's 1/4.
+            const int r = a[0] + a[3] + b[0] + b[3], g = a[1] + a[4] + b[1] + b[4], bl = a[2] + a[5] + b[2] + b[5];
+            up[(size_t)j * w2 + i] = (unsigned char)((-9714 * r - 19070 * g + 28784 * bl + (128 << 18) + (1 << 17)) >> 18);
+            vp[(size_t)j * w2 + i] = (unsigned char)((28784 * r - 24103 * g - 4681 * bl + (128 << 18) + (1 << 17)) >> 18);
+        }
+    }
+}
+
 std::string capture_frame_name(const CaptureSettings& s, long k)
 {
     char name[32];
@@ -290,6 +317,7 @@ int capture_run(const CaptureSettings& s)
         drawn[f % 2].end(OUTPUT_XRES, OUTPUT_YRES);
     };
     if (ahead && first < frames) draw_ahead(first);
+    std::vector<unsigned char> yuv(folder ? 0 : (size_t)OUTPUT_XRES * OUTPUT_YRES * 3 / 2);   // what the encoder reads
     long k = first;   // frames [first, k) are done: in the folder, or given to the encoder
     for (; k < frames && ok && !demo_stop_signal(); k++) {
         std::vector<unsigned char> read;
@@ -302,14 +330,13 @@ int capture_run(const CaptureSettings& s)
             read = read_frame_rgb(OUTPUT_XRES, OUTPUT_YRES);
             rgb = read.data();
         }
-        const size_t bytes = (size_t)OUTPUT_XRES * OUTPUT_YRES * 3;
         if (folder) {
             if (!write_png(capture_frame_name(s, k).c_str(), OUTPUT_XRES, OUTPUT_YRES, rgb, error)) {
                 if (!demo_stop_signal()) std::fprintf(stderr, "\nquenvale: %s: %s\n", capture_frame_name(s, k).c_str(), error.c_str());
                 ok = false;
                 break;
             }
-        } else if (!write_all(enc.fd, rgb, bytes)) {
+        } else if (capture_yuv420(rgb, OUTPUT_XRES, OUTPUT_YRES, yuv.data()), !write_all(enc.fd, yuv.data(), yuv.size())) {
             encoder_stopped = true;
             ok = false;
             break;

@@ -69,7 +69,7 @@ bool encoder_start(const std::string& path, int fps, int width, int height, cons
     std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::vector<std::string> args = {
         "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", std::to_string(fps), "-i", "pipe:0",
+        "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", size, "-framerate", std::to_string(fps), "-i", "pipe:0",
     };
     if (wav.empty()) {
         video_codec(args);

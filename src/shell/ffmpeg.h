@@ -7,17 +7,18 @@
 
 #include <string>
 
-// ffmpeg reading raw RGB frames on its standard input.
+// ffmpeg reading raw frames (4:2:0 YUV) on its standard input.
 struct Encoder {
     pid_t pid = -1;
     int fd = -1;    // its standard input
     int err = -1;   // its standard error (a memory file)
 };
 
-// Starts ffmpeg reading width×height RGB frames at fps on its standard input into
-// `out`, a video of the kind `path` names (.mp4 or .mkv): with the music from
-// `wav` and the chapters file, or (wav empty: a chunk's part) the video alone,
-// with `threads` encoding threads for a part (0: as many as ffmpeg likes).
+// Starts ffmpeg reading width×height frames of capture_yuv420 at fps on its
+// standard input into `out`, a video of the kind `path` names (.mp4 or .mkv):
+// with the music from `wav` and the chapters file, or (wav empty: a chunk's
+// part) the video alone, with `threads` encoding threads for a part (0: as many
+// as ffmpeg likes).
 bool encoder_start(const std::string& path, int fps, int width, int height, const std::string& wav,
                    const std::string& chapters, const std::string& out, int threads, Encoder& enc);
 // Starts ffmpeg reading 16-bit stereo samples at `rate` on its standard input

@@ -136,6 +136,45 @@ TEST(Capture, FramesMatchSingleFramesAndAudioLinesUp)
     EXPECT_TRUE(any_sound) << "the stretch should not be silent";
 }
 
+// The encoder reads our own 4:2:0 conversion of each frame: it must be ffmpeg's
+// own conversion of the frame (BT.601, video range) but for rounding and the
+// chroma's filter. Wrong coefficients, range or plane order would be levels off.
+TEST(Capture, FramesReachTheEncoderAsFfmpegConvertsThem)
+{
+    std::string dir = make_temp_dir();
+    std::string png = dir + "f.png";
+    // The flowers: saturated colours on dark ground, fine edges.
+    RunResult f = run_program({EXE, "--renderer", "cpu", "--frame", "229000", "--out", png}, 120);
+    ASSERT_EQ(f.status, 0) << f.err;
+    Picture p;
+    ASSERT_TRUE(read_picture(png, p));
+    ASSERT_EQ(p.rgb.size(), 640u * 480 * 3);
+    std::vector<unsigned char> ours(640 * 480 * 3 / 2);
+    capture_yuv420(p.rgb.data(), 640, 480, ours.data());
+    std::string theirs = command_output("ffmpeg -v error -i '" + png + "' -f rawvideo -pix_fmt yuv420p -");
+    ASSERT_EQ(theirs.size(), ours.size());
+    const size_t luma = 640 * 480;
+    struct Plane {
+        const char* name;
+        size_t at, size;
+        double mean_limit;
+        int max_limit;
+    } planes[] = {{"Y", 0, luma, 0.05, 1}, {"U", luma, luma / 4, 0.5, 24}, {"V", luma + luma / 4, luma / 4, 0.5, 24}};
+    for (const Plane& pl : planes) {
+        double sum = 0;
+        int worst = 0;
+        for (size_t i = pl.at; i < pl.at + pl.size; i++) {
+            int d = std::abs((int)ours[i] - (int)(unsigned char)theirs[i]);
+            sum += d;
+            worst = std::max(worst, d);
+        }
+        // The chroma's filters differ (ffmpeg's reaches past the 2×2 pixels): at sharp edges by more.
+        EXPECT_LT(sum / pl.size, pl.mean_limit) << pl.name;
+        EXPECT_LE(worst, pl.max_limit) << pl.name;
+        std::printf("%s: mean difference %.3f, largest %d\n", pl.name, sum / pl.size, worst);
+    }
+}
+
 TEST(Capture, VideosHaveTheRateFormatAndOneAudioStream)
 {
     std::string dir = dir_with_music();
