@@ -8,6 +8,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <initializer_list>
 
@@ -57,6 +60,25 @@ void Presenter::take_rows(void* frame, const unsigned char* picture, int width, 
         if (row >= f.height) continue;
         const unsigned char* in = picture + (size_t)y * width * 4;
         uint32_t* out = &f.pixels[(size_t)row * f.width];
+        if (f.shift[0] == 16 && f.shift[1] == 8 && f.shift[2] == 0) {
+            // The usual window (X's 24-bit TrueColor): red and blue trade places.
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i low = _mm_set1_epi32(0xff), mid = _mm_set1_epi32(0xff00);
+            for (; x + 4 <= w; x += 4) {
+                __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
+                __m128i q = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16), _mm_and_si128(p, mid));
+                q = _mm_or_si128(q, _mm_and_si128(_mm_srli_epi32(p, 16), low));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), q);
+            }
+#endif
+            for (; x < w; x++) {
+                uint32_t p;
+                std::memcpy(&p, in + 4 * x, 4);
+                out[x] = (p & 0xff) << 16 | (p & 0xff00) | (p >> 16 & 0xff);
+            }
+            continue;
+        }
         for (int x = 0; x < w; x++, in += 4)
             out[x] = (uint32_t)in[0] << f.shift[0] | (uint32_t)in[1] << f.shift[1] | (uint32_t)in[2] << f.shift[2];
     }
