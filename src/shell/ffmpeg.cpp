@@ -4,6 +4,7 @@
 #include "shell/process.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -20,6 +21,22 @@ static bool is_mp4(const std::string& path)
 static void video_codec(std::vector<std::string>& args)
 {
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "15", "-pix_fmt", "yuv420p"});
+}
+
+// Why ffmpeg failed: its last line of errors, unless that line only says an
+// output could not start ("Error initializing output stream 0:0 --"), when the
+// line before it gives the reason (a full disk, say).
+static std::string ffmpeg_reason(int err)
+{
+    std::istringstream text(memory_file_text(err));
+    std::string line, last, before;
+    while (std::getline(text, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty()) continue;
+        before = last;
+        last = line;
+    }
+    return last.rfind("Error initializing output stream", 0) == 0 && !before.empty() ? before : last;
 }
 
 // The audio codec of a video of the kind `path` names.
@@ -98,7 +115,7 @@ int encoder_finish(Encoder& enc, std::string& why)
     if (enc.fd >= 0) close(enc.fd);
     enc.fd = -1;
     int status = enc.pid > 0 ? process_wait(enc.pid) : 127;
-    why = last_line(enc.err);
+    why = ffmpeg_reason(enc.err);
     if (enc.err >= 0) close(enc.err);
     enc.err = -1;
     return status;
@@ -115,7 +132,7 @@ int encoder_concat(const std::string& path, const std::string& list, const std::
     int err = memory_file("ffmpeg errors");
     pid_t pid = process_start(args, -1, -1, err);
     int status = pid > 0 ? process_wait(pid) : 127;
-    why = last_line(err);
+    why = ffmpeg_reason(err);
     close(err);
     return status;
 }
