@@ -29,8 +29,8 @@
 #include <deque>
 #include <mutex>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace gl {
 
