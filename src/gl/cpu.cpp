@@ -268,13 +268,9 @@ template <class Ready> void Workers::help_until(std::unique_lock<std::mutex>& lo
 
 Flush& Workers::next()
 {
-    if (!ready_.load(std::memory_order_acquire)) {
+    if (!ready_.load(std::memory_order_acquire) || posted_ >= 2) {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return ready_.load(); });
-    }
-    if (posted_ >= 2) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        help_until(lock, [&] { return drawn_ + 1 >= posted_; });
+        help_until(lock, [&] { return ready_.load() && drawn_ + 1 >= posted_; });
     }
     Flush& f = slots_[posted_ % 2];
     f.empty();

@@ -336,10 +336,13 @@ int capture_run(const CaptureSettings& s)
                 ok = false;
                 break;
             }
-        } else if (capture_yuv420(rgb, OUTPUT_XRES, OUTPUT_YRES, yuv.data()), !write_all(enc.fd, yuv.data(), yuv.size())) {
-            encoder_stopped = true;
-            ok = false;
-            break;
+        } else {
+            capture_yuv420(rgb, OUTPUT_XRES, OUTPUT_YRES, yuv.data());
+            if (!write_all(enc.fd, yuv.data(), yuv.size())) {
+                encoder_stopped = true;
+                ok = false;
+                break;
+            }
         }
         if (report >= 0) {
             // One byte a frame, naming the chunk, for capture_parallel to count.

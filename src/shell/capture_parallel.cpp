@@ -68,10 +68,13 @@ public:
     {
         if (thread_.joinable()) thread_.join();
         error = error_;
-        return error_.empty() ? "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(track_) : "";
+        return error_.empty() ? name() : "";
     }
 
 private:
+    // The memory file by a name another process can open.
+    std::string name() const { return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(track_); }
+
     void run(const CaptureSettings& s)
     {
         // This thread and the encoder it starts (which inherits it) give way to the workers.
@@ -87,8 +90,7 @@ private:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) return;
-            std::string name = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(track_);
-            if (!audio_encoder_start(s.path, CAPTURE_RATE, name, enc)) {
+            if (!audio_encoder_start(s.path, CAPTURE_RATE, name(), enc)) {
                 error_ = std::string("cannot start ffmpeg: ") + std::strerror(errno);
                 return;
             }
