@@ -525,19 +525,35 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
         code = outcode_f(gx, gy, v[k].pos);
         if (code == 0 && !to_window(S, v[k], wins[k - lo])) code = NO_WINDOW;
     }
+    // Pairs of triangles that make a quad are set up and drawn as one where
+    // all that differs between them is which pixels they cover: one colour,
+    // no depth, no texture, no coverage.
+    const bool pairs = s->shape == Shape::triangles && !s->depth_test && !S.tex && !s->coverage;
     for (size_t i = 0; i + 3 <= nidx; i += 3) {
         const size_t ia = idx[i] - lo, ib = idx[i + 1] - lo, ic = idx[i + 2] - lo;
         const Vert& a = v[idx[i]];
         const Vert& b = v[idx[i + 1]];
         const Vert& c = v[idx[i + 2]];
         unsigned ca = codes[ia], cb = codes[ib], cc = codes[ic];
-        if (s->shape == Shape::quads && i % 6 == 0 && i + 6 <= nidx) {
-            // The quad (a b c) (a c d) as one primitive, where it needs no
-            // clipping and is convex in the window (its corners are rounded
-            // to the sub-pixel grid one by one).
-            const size_t id = idx[i + 5] - lo;
-            const WinVert* q[4] = {&wins[ia], &wins[ib], &wins[ic], &wins[id]};
-            if ((ca | cb | cc | codes[id]) == 0 && convex(q)) {
+        if (i + 6 <= nidx && (s->shape == Shape::quads ? i % 6 == 0 : pairs)) {
+            // The quad (a b c) (a c d), or (a b d) (b c d), as one primitive,
+            // where it needs no clipping and is convex in the window (its
+            // corners are rounded to the sub-pixel grid one by one). Its
+            // edges then hold exactly the pixels of its two triangles, which
+            // the top-left rule gives the shared edge's centres one of. A pair
+            // of triangles is drawn so only where nothing varies over it.
+            size_t id = SIZE_MAX;
+            const WinVert* q[4];
+            if (s->shape == Shape::quads || (idx[i + 3] == idx[i] && idx[i + 4] == idx[i + 2])) {
+                id = idx[i + 5] - lo;
+                q[0] = &wins[ia], q[1] = &wins[ib], q[2] = &wins[ic], q[3] = &wins[id];
+            } else if (idx[i + 3] == idx[i + 1] && idx[i + 5] == idx[i + 2]) {
+                id = idx[i + 4] - lo;
+                q[0] = &wins[ia], q[1] = &wins[ib], q[2] = &wins[id], q[3] = &wins[ic];
+            }
+            if (id != SIZE_MAX && (ca | cb | cc | codes[id]) == 0 &&
+                (s->shape == Shape::quads || (same_colour(q[0], q[1]) & same_colour(q[0], q[2]) & same_colour(q[0], q[3]))) &&
+                convex(q)) {
                 emit(S, q[0], q[1], q[2], q[3], out);
                 i += 3;
                 continue;

@@ -137,10 +137,12 @@ TEST(CpuRaster, SharedEdgesNeitherOverlapNorLeaveGaps)
     }
 }
 
-// A quad of the layer's (two triangles (0 1 2) (0 2 3)) drawn as one primitive
-// touches exactly the pixels its two triangles do: parallelograms on the
-// half-pixel and 1/256 grids, and quads bent out of shape (convex or not, some
-// flat) that must fall back to the triangles.
+// A quad drawn as one primitive touches exactly the pixels its two triangles,
+// drawn one by one, do: the layer's quads (0 1 2) (0 2 3), and pairs of
+// triangles across either diagonal, (0 1 2) (0 2 3) and (0 1 3) (1 2 3), which
+// one colour over them lets the set-up join. Parallelograms on the half-pixel
+// and 1/256 grids, and quads bent out of shape (convex or not, some flat) that
+// must fall back to the triangles.
 TEST(CpuRaster, QuadsDrawnWholeTouchTheirTrianglesPixels)
 {
     std::mt19937 rng(11);
@@ -156,18 +158,26 @@ TEST(CpuRaster, QuadsDrawnWholeTouchTheirTrianglesPixels)
             x[2] += 12 * U(rng) - 6;
             y[2] += 12 * U(rng) - 6;
         }
-        Canvas whole(64, 64), halves(64, 64);
-        CpuState s = state_for(whole);
+        const Canvas blank(64, 64);
+        CpuState s = state_for(blank);
         s.blend = true;
         s.blend_src = ONE;
         s.blend_dst = ONE;
         std::vector<Vert> v;
-        for (int k = 0; k < 4; k++) v.push_back(wv(whole, grid(x[k]), grid(y[k]), 0.5f, {1 / 255.0f, 0, 0, 0}));
-        const std::vector<uint16_t> idx = {0, 1, 2, 0, 2, 3};
-        draw(halves, s, v, idx);
-        s.shape = Shape::quads;
-        draw(whole, s, v, idx);
-        ASSERT_EQ(whole.colour, halves.colour) << "trial " << trial;
+        for (int k = 0; k < 4; k++) v.push_back(wv(blank, grid(x[k]), grid(y[k]), 0.5f, {1 / 255.0f, 0, 0, 0}));
+        for (const auto& idx : {std::vector<uint16_t>{0, 1, 2, 0, 2, 3}, std::vector<uint16_t>{0, 1, 3, 1, 2, 3}}) {
+            Canvas halves(64, 64), pair(64, 64);
+            draw(halves, s, v, {idx[0], idx[1], idx[2]});
+            draw(halves, s, v, {idx[3], idx[4], idx[5]});
+            draw(pair, s, v, idx);
+            ASSERT_EQ(pair.colour, halves.colour) << "trial " << trial << ", a pair of triangles from " << idx[1];
+            if (idx[3] != 0) continue;
+            Canvas whole(64, 64);
+            CpuState q = s;
+            q.shape = Shape::quads;
+            draw(whole, q, v, idx);
+            ASSERT_EQ(whole.colour, halves.colour) << "trial " << trial << ", the layer's quad";
+        }
     }
 }
 
