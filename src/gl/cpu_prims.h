@@ -115,11 +115,44 @@ enum : uint32_t {
     // A smooth point (Shape::points): every row's span is its box, the disc
     // test alone picks its pixels, and it has no edges (all 0).
     F_BOX = 512,
+    // Two triangles of one colour under a depth test, drawn as the convex quad
+    // they make: a Pair follows the planes (see pair_of).
+    F_PAIR = 1024,
 };
 
 struct Plane {
     float a, b, c;   // value at pixel (x, y) = (c + b·(y - y0)) + a·(x - x0)
 };
+
+// What an F_PAIR record adds: each triangle's depth plane and the corner of its
+// own box that the plane is relative to, and the first triangle's edge along
+// the diagonal they share. A pixel of the quad on its inner side (ea·x + eb·y
+// + ec >= 0) is the first triangle's, any other the second's: just as the two
+// triangles drawn one by one share the quad's pixels.
+struct Pair {
+    Plane z[2];
+    int32_t x0[2], y0[2];
+    int64_t ea, eb, ec;
+};
+
+// The planes of a record with these flags, and the bytes of the record with them.
+inline int plane_count(uint32_t flags)
+{
+    return ((flags & F_DEPTH) ? 1 : 0) + ((flags & F_PERSP) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) +
+           ((flags & F_COV) ? 4 : 0);
+}
+inline size_t pair_offset(uint32_t flags)
+{
+    return (sizeof(CpuPrims::Tri) + plane_count(flags) * sizeof(Plane) + 7) & ~(size_t)7;
+}
+inline size_t record_bytes(uint32_t flags)
+{
+    return (flags & F_PAIR) ? pair_offset(flags) + sizeof(Pair) : pair_offset(flags);
+}
+inline const Pair* pair_of(const CpuPrims::Tri* t)
+{
+    return reinterpret_cast<const Pair*>(reinterpret_cast<const unsigned char*>(t) + pair_offset(t->flags));
+}
 
 // log2(1 + m/256) in 1/256, for the level of detail.
 struct Log2Table {

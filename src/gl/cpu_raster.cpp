@@ -264,6 +264,14 @@ struct Ctx {
     const CpuTexture* tx;
     float tw, th;
     const int32_t* log2;
+    int x0;                // the column the planes' a counts from (a pair's: its triangle's)
+    const Pair* pair;      // F_PAIR: the two triangles' depth
+    // A pair's row drawn whole: the first triangle's pixels are those left of
+    // `split` (first_left) or the others, its depth row value Row::z, the
+    // second's Row::z2.
+    bool zsel;
+    bool first_left;
+    int split;
     float cconst[4];       // F_FLAT: the colour
     uint32_t pconst;       // F_FLAT without coverage: the colour in 8 bits
     // Textured under F_NO_LOD or F_LOD_CONST: the one level choice for every pixel.
@@ -275,7 +283,7 @@ struct Ctx {
 
 // The planes' row parts at one row.
 struct Row {
-    float z, iw, c[4], t[3], e[4], unused[3];
+    float z, iw, c[4], t[3], e[4], z2, unused[2];
 };
 static_assert(sizeof(Row) == 16 * sizeof(float), "Row is sixteen floats, in the order of Ctx::rb");
 
@@ -303,6 +311,9 @@ void decode(const Tri& t, const CpuTarget& tg, Ctx& c)
     c.pt = c.tex ? p : nullptr;
     if (c.tex) p += 3;
     c.pe = c.cov ? p : nullptr;
+    c.x0 = t.x0;
+    c.pair = (t.flags & F_PAIR) ? pair_of(&t) : nullptr;
+    c.zsel = false;
     c.tx = c.tex ? c.s->texture : nullptr;
     c.tw = c.tex ? (float)c.tx->level[0].width : 0.0f;
     c.th = c.tex ? (float)c.tx->level[0].height : 0.0f;
@@ -333,6 +344,52 @@ void row_values(const Ctx& c, int y, Row& r)
     float v[16];
     for (int k = 0; k < 16; k++) v[k] = c.rc[k] + c.rb[k] * fy;
     std::memcpy(&r, v, sizeof v);
+}
+
+// Draws row y's covered pixels [xl, xr) by span(xl, xr), with the row's plane
+// values in r. A pair's two triangles each draw their part of the row with
+// their own depth plane: in one span that picks a pixel's plane (`whole`),
+// or in two.
+template <bool whole, class Span> inline void draw_row(Ctx& c, Row& r, int y, int xl, int xr, Span span)
+{
+    row_values(c, y, r);
+    if (!c.pair) {
+        span(xl, xr);
+        return;
+    }
+    const Pair& p = *c.pair;
+    // The first triangle's pixels are x >= split, or x < split (first_left).
+    const int64_t e = p.eb * y + p.ec;
+    int64_t split = (int64_t)xl - 1;
+    bool first_left = false;
+    if (p.ea > 0) {
+        split = -floordiv(e, p.ea);
+    } else if (p.ea < 0) {
+        split = floordiv(e, -p.ea) + 1;
+        first_left = true;
+    } else if (e < 0) {
+        split = (int64_t)xr + 1;
+    }
+    split = std::min<int64_t>(std::max<int64_t>(split, (int64_t)xl - 1), (int64_t)xr + 1);
+    r.z = p.z[0].c + p.z[0].b * (float)(y - p.y0[0]);
+    r.z2 = p.z[1].c + p.z[1].b * (float)(y - p.y0[1]);
+    if (whole) {
+        c.zsel = true;
+        c.first_left = first_left;
+        c.split = (int)split;
+        span(xl, xr);
+        return;
+    }
+    const int s = (int)std::min<int64_t>(std::max<int64_t>(split, xl), xr);
+    for (int k = 0; k < 2; k++) {
+        const bool left = (k == 0) == first_left;
+        const int l = left ? xl : s, h = left ? s : xr;
+        if (l >= h) continue;
+        c.pz = &p.z[k];
+        c.x0 = p.x0[k];
+        if (k == 1) r.z = r.z2;
+        span(l, h);
+    }
 }
 
 // The covered pixels [xl, xr) of row y, within [xl, xr) as given.
@@ -399,7 +456,7 @@ void span_plain(const Ctx& c, const Row& r, int y, int xl, int xr)
         return;
     }
     for (int x = xl; x < xr; x++) {
-        float fx = (float)(x - c.t->x0);
+        float fx = (float)(x - c.x0);
         float cov = 1.0f;
         if (c.cov) {
             cov = coverage(c.flags, r.e[0] + c.pe[0].a * fx, r.e[1] + c.pe[1].a * fx, r.e[2] + c.pe[2].a * fx,
@@ -503,8 +560,7 @@ void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
     decode(t, tg, c);
     for (int y = w.ry0, xl, xr; y < w.ry1; y++) {
         if (!span_of(t, w, y, xl, xr)) continue;
-        row_values(c, y, r);
-        span_plain(c, r, y, xl, xr);
+        draw_row<false>(c, r, y, xl, xr, [&](int l, int h) { span_plain(c, r, y, l, h); });
     }
 }
 
@@ -525,8 +581,7 @@ QV_AVX2 __attribute__((flatten)) void draw_tri_avx2(const CpuTarget& tg, const T
     decode(t, tg, c);
     for (int y = w.ry0, xl, xr; y < w.ry1; y++) {
         if (!span_of(t, w, y, xl, xr)) continue;
-        row_values(c, y, r);
-        span_avx2(c, r, y, xl, xr, rx0, rx1);
+        draw_row<true>(c, r, y, xl, xr, [&](int l, int h) { span_avx2(c, r, y, l, h, rx0, rx1); });
     }
 }
 #endif

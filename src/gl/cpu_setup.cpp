@@ -173,9 +173,7 @@ inline bool box_of(const Setup& S, const WinVert* const* v, int n, int64_t box[4
 // room after it; `at` is its offset in out.
 Tri* start(const Setup& S, uint32_t flags, const int64_t box[4], CpuPrims& out, size_t& at)
 {
-    const int nplanes = ((flags & F_DEPTH) ? 1 : 0) + ((flags & F_PERSP) ? 1 : 0) + 4 + ((flags & F_TEX) ? 3 : 0) +
-                        ((flags & F_COV) ? 4 : 0);
-    const size_t bytes = (sizeof(Tri) + nplanes * sizeof(Plane) + 7) & ~(size_t)7;
+    const size_t bytes = record_bytes(flags);
     at = out.data.size();
     out.data.resize(at + bytes);
     Tri* t = reinterpret_cast<Tri*>(out.data.data() + at);
@@ -227,29 +225,61 @@ inline void bin(CpuPrims& out, size_t at, int64_t y0, int64_t y1)
     }
 }
 
+// A triangle or convex quad turned counter-clockwise, its box, and what its
+// planes are worked out from (the first three corners).
+struct Frame {
+    const WinVert* v[4];
+    int n;
+    int64_t box[4];
+    double e[6];        // corner 0 relative to the box's first pixel centre, then corners 1 and 2 relative to 0
+    double inv_det;
+    template <class F> Plane plane(F f) const { return make_plane(f(v[0]), f(v[1]), f(v[2]), e, inv_det); }
+};
+
+// The frame of the corners p (n = 3 or 4); false when they enclose no area or
+// no pixel centre within the clip.
+bool frame(const Setup& S, const WinVert* const* p, int n, Frame& f)
+{
+    f.n = n;
+    for (int k = 0; k < n; k++) f.v[k] = p[k];
+    int64_t area = cross(f.v[0], f.v[1], f.v[2]);
+    if (area == 0) return false;
+    if (area < 0) {
+        // Counter-clockwise, as the edges' signs expect.
+        std::reverse(f.v + 1, f.v + n);
+        area = cross(f.v[0], f.v[1], f.v[2]);
+    }
+    if (!box_of(S, f.v, n, f.box)) return false;
+    const WinVert *v0 = f.v[0], *v1 = f.v[1], *v2 = f.v[2];
+    f.e[0] = v0->X / (double)SUB - ((double)f.box[0] + 0.5);
+    f.e[1] = v0->Y / (double)SUB - ((double)f.box[1] + 0.5);
+    f.e[2] = (v1->X - v0->X) / (double)SUB;
+    f.e[3] = (v1->Y - v0->Y) / (double)SUB;
+    f.e[4] = (v2->X - v0->X) / (double)SUB;
+    f.e[5] = (v2->Y - v0->Y) / (double)SUB;
+    f.inv_det = (double)(SUB * SUB) / (double)area;
+    return true;
+}
+
+double depth_of(const WinVert* p) { return p->z; }
+
 // Sets up the triangle p0 p1 p2, or the quad p0 p1 p2 p3 when p3 is given
 // (convex, with attributes affine over it: their planes are taken from the
 // first three).
 void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p2, const WinVert* p3, CpuPrims& out)
 {
-    const int n = p3 ? 4 : 3;
-    const WinVert* v[4] = {p0, p1, p2, p3};
-    int64_t area = cross(v[0], v[1], v[2]);
-    if (area == 0) return;
-    if (area < 0) {
-        // Counter-clockwise, as the edges' signs expect.
-        std::reverse(v + 1, v + n);
-        area = cross(v[0], v[1], v[2]);
-    }
-    const WinVert *v0 = v[0], *v1 = v[1], *v2 = v[2];
-    int64_t box[4];
-    if (!box_of(S, v, n, box)) return;
+    const WinVert* p[4] = {p0, p1, p2, p3};
+    Frame f;
+    if (!frame(S, p, p3 ? 4 : 3, f)) return;
+    const int n = f.n;
+    const WinVert* const* v = f.v;
+    const WinVert* v0 = v[0];
 
     uint32_t flags = 0;
     if (S.s->depth_test) flags |= F_DEPTH;
-    const bool flat = same_colour(v0, v1) & same_colour(v0, v2) & (n == 3 || same_colour(v0, v[3]));
+    const bool flat = same_colour(v0, v[1]) & same_colour(v0, v[2]) & (n == 3 || same_colour(v0, v[3]));
     if (flat) flags |= F_FLAT;
-    bool affine = v0->w == v1->w && v0->w == v2->w && (n == 3 || v0->w == v[3]->w);
+    bool affine = v0->w == v[1]->w && v0->w == v[2]->w && (n == 3 || v0->w == v[3]->w);
     if (!flat && !affine) flags |= F_PERSP;
     if (S.tex) flags |= F_TEX | (S.no_lod ? (uint32_t)F_NO_LOD : 0u);
     if (S.s->coverage) {
@@ -262,38 +292,69 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
         flags |= neg ? (uint32_t)F_POINT : (pos ? (uint32_t)F_LINE : 0u);
     }
     size_t at;
-    Tri* t = start(S, flags, box, out, at);
+    Tri* t = start(S, flags, f.box, out, at);
     Plane* pl = reinterpret_cast<Plane*>(t + 1);
     set_edges(t, v, n);
 
-    double e[6];
-    e[0] = v0->X / (double)SUB - ((double)box[0] + 0.5);
-    e[1] = v0->Y / (double)SUB - ((double)box[1] + 0.5);
-    e[2] = (v1->X - v0->X) / (double)SUB;
-    e[3] = (v1->Y - v0->Y) / (double)SUB;
-    e[4] = (v2->X - v0->X) / (double)SUB;
-    e[5] = (v2->Y - v0->Y) / (double)SUB;
-    const double inv_det = (double)(SUB * SUB) / (double)area;
-    auto plane = [&](auto f) { return make_plane(f(v0), f(v1), f(v2), e, inv_det); };
-
     int m = 0;
-    if (flags & F_DEPTH) pl[m++] = plane([](const WinVert* p) { return p->z; });
+    if (flags & F_DEPTH) pl[m++] = f.plane(depth_of);
     if (flags & F_PERSP) {
-        pl[m++] = plane([](const WinVert* p) { return p->iw; });
-        for (int k = 0; k < 4; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
+        pl[m++] = f.plane([](const WinVert* p) { return p->iw; });
+        for (int k = 0; k < 4; k++) pl[m++] = f.plane([k](const WinVert* p) { return p->a[k] * p->iw; });
     } else if (flat) {
         for (int k = 0; k < 4; k++) pl[m++] = Plane{0.0f, 0.0f, (float)v0->a[k]};
     } else {
-        for (int k = 0; k < 4; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k]; });
+        for (int k = 0; k < 4; k++) pl[m++] = f.plane([k](const WinVert* p) { return p->a[k]; });
     }
     if (flags & F_TEX) {
         Plane* tp = pl + m;
-        for (int k = 4; k < 7; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k] * p->iw; });
+        for (int k = 4; k < 7; k++) pl[m++] = f.plane([k](const WinVert* p) { return p->a[k] * p->iw; });
         constant_lod(S, t, tp);
     }
     if (flags & F_COV)
-        for (int k = 7; k < 11; k++) pl[m++] = plane([k](const WinVert* p) { return p->a[k]; });
+        for (int k = 7; k < 11; k++) pl[m++] = f.plane([k](const WinVert* p) { return p->a[k]; });
+    bin(out, at, f.box[1], f.box[3]);
+}
+
+// Sets up the triangles t1 and t2, one colour over both, untextured and
+// without coverage, that make the convex quad q (t1's corners 0 and 2 are
+// q's 0 and 2, or its 1 and 3): as the quad, with each triangle's depth
+// plane as it would have alone. False where a triangle holds no pixel centre
+// within the clip; they are then set up one by one.
+bool emit_pair(const Setup& S, const WinVert* const* q, const WinVert* const* t1, const WinVert* const* t2, CpuPrims& out)
+{
+    Frame f1, f2;
+    if (!frame(S, t1, 3, f1) || !frame(S, t2, 3, f2)) return false;
+    // The quad's box is the two boxes', its corners turned as the triangles are.
+    const int64_t box[4] = {std::min(f1.box[0], f2.box[0]), std::min(f1.box[1], f2.box[1]),
+                            std::max(f1.box[2], f2.box[2]), std::max(f1.box[3], f2.box[3])};
+    const WinVert* v[4] = {q[0], q[1], q[2], q[3]};
+    if (cross(v[0], v[1], v[2]) < 0) std::reverse(v + 1, v + 4);
+    const uint32_t flags = F_DEPTH | F_FLAT | F_PAIR;
+    size_t at;
+    Tri* t = start(S, flags, box, out, at);
+    set_edges(t, v, 4);
+    Plane* pl = reinterpret_cast<Plane*>(t + 1);
+    pl[0] = f1.plane(depth_of);
+    for (int k = 0; k < 4; k++) pl[1 + k] = Plane{0.0f, 0.0f, (float)v[0]->a[k]};
+    Pair* p = reinterpret_cast<Pair*>(reinterpret_cast<unsigned char*>(t) + pair_offset(flags));
+    p->z[0] = pl[0];
+    p->z[1] = f2.plane(depth_of);
+    p->x0[0] = (int32_t)f1.box[0];
+    p->y0[0] = (int32_t)f1.box[1];
+    p->x0[1] = (int32_t)f2.box[0];
+    p->y0[1] = (int32_t)f2.box[1];
+    // The diagonal: t1's edge across from its corner that t2 lacks.
+    int j = 0;
+    while (j < 2 && (f1.v[j] == t2[0] || f1.v[j] == t2[1] || f1.v[j] == t2[2])) j++;
+    const WinVert* ends[3] = {f1.v[(j + 1) % 3], f1.v[(j + 2) % 3], f1.v[j]};
+    Tri edge;
+    set_edges(&edge, ends, 3);
+    p->ea = edge.ea[0];
+    p->eb = edge.eb[0];
+    p->ec = edge.ec[0];
     bin(out, at, box[1], box[3]);
+    return true;
 }
 
 // Whether the quad q turns one way at every corner (none straight or back):
@@ -526,9 +587,9 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
         if (code == 0 && !to_window(S, v[k], wins[k - lo])) code = NO_WINDOW;
     }
     // Pairs of triangles that make a quad are set up and drawn as one where
-    // all that differs between them is which pixels they cover: one colour,
-    // no depth, no texture, no coverage.
-    const bool pairs = s->shape == Shape::triangles && !s->depth_test && !S.tex && !s->coverage;
+    // all that differs between them is which pixels they cover and their
+    // depth: one colour, no texture, no coverage.
+    const bool pairs = s->shape == Shape::triangles && !S.tex && !s->coverage;
     for (size_t i = 0; i + 3 <= nidx; i += 3) {
         const size_t ia = idx[i] - lo, ib = idx[i + 1] - lo, ic = idx[i + 2] - lo;
         const Vert& a = v[idx[i]];
@@ -536,25 +597,32 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
         const Vert& c = v[idx[i + 2]];
         unsigned ca = codes[ia], cb = codes[ib], cc = codes[ic];
         if (i + 6 <= nidx && (s->shape == Shape::quads ? i % 6 == 0 : pairs)) {
-            // The quad (a b c) (a c d), or (a b d) (b c d), as one primitive,
-            // where it needs no clipping and is convex in the window (its
-            // corners are rounded to the sub-pixel grid one by one). Its
-            // edges then hold exactly the pixels of its two triangles, which
-            // the top-left rule gives the shared edge's centres one of. A pair
-            // of triangles is drawn so only where nothing varies over it.
+            // The quad (a b c) (a c d), or (a b d) (b c d) as indexed quads
+            // and strips cut it, as one primitive, where it needs no clipping
+            // and is convex in the window (its corners are rounded to the
+            // sub-pixel grid one by one). Its edges then hold exactly the
+            // pixels of its two triangles, which the top-left rule gives the
+            // shared edge's centres one of.
             size_t id = SIZE_MAX;
             const WinVert* q[4];
+            const WinVert* const t1[3] = {&wins[ia], &wins[ib], &wins[ic]};
             if (s->shape == Shape::quads || (idx[i + 3] == idx[i] && idx[i + 4] == idx[i + 2])) {
                 id = idx[i + 5] - lo;
                 q[0] = &wins[ia], q[1] = &wins[ib], q[2] = &wins[ic], q[3] = &wins[id];
-            } else if (idx[i + 3] == idx[i + 1] && idx[i + 5] == idx[i + 2]) {
-                id = idx[i + 4] - lo;
+            } else if (idx[i + 3] == idx[i + 1] && (idx[i + 5] == idx[i + 2] || idx[i + 4] == idx[i + 2])) {
+                id = (idx[i + 5] == idx[i + 2] ? idx[i + 4] : idx[i + 5]) - lo;
                 q[0] = &wins[ia], q[1] = &wins[ib], q[2] = &wins[id], q[3] = &wins[ic];
             }
             if (id != SIZE_MAX && (ca | cb | cc | codes[id]) == 0 &&
                 (s->shape == Shape::quads || (same_colour(q[0], q[1]) & same_colour(q[0], q[2]) & same_colour(q[0], q[3]))) &&
                 convex(q)) {
-                emit(S, q[0], q[1], q[2], q[3], out);
+                const WinVert* const t2[3] = {&wins[idx[i + 3] - lo], &wins[idx[i + 4] - lo], &wins[idx[i + 5] - lo]};
+                if (s->shape == Shape::quads || !s->depth_test)
+                    emit(S, q[0], q[1], q[2], q[3], out);
+                else if (!emit_pair(S, q, t1, t2, out)) {
+                    emit(S, t1[0], t1[1], t1[2], nullptr, out);
+                    emit(S, t2[0], t2[1], t2[2], nullptr, out);
+                }
                 i += 3;
                 continue;
             }

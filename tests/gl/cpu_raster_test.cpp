@@ -139,10 +139,13 @@ TEST(CpuRaster, SharedEdgesNeitherOverlapNorLeaveGaps)
 
 // A quad drawn as one primitive touches exactly the pixels its two triangles,
 // drawn one by one, do: the layer's quads (0 1 2) (0 2 3), and pairs of
-// triangles across either diagonal, (0 1 2) (0 2 3) and (0 1 3) (1 2 3), which
-// one colour over them lets the set-up join. Parallelograms on the half-pixel
-// and 1/256 grids, and quads bent out of shape (convex or not, some flat) that
-// must fall back to the triangles.
+// triangles that one colour over them lets the set-up join, cut across either
+// diagonal as quads and strips cut them: (0 1 2) (0 2 3), (0 1 3) (1 2 3) and
+// (0 1 3) (1 3 2). Under a depth test each triangle keeps its own depth: the
+// corners' depths lie in no plane, and the depth buffer holds a ramp the test
+// passes and fails across. The plain path draws the pairs as the SIMD one. Parallelograms on the half-pixel and 1/256 grids,
+// and quads bent out of shape (convex or not, some flat) that must fall back
+// to the triangles.
 TEST(CpuRaster, QuadsDrawnWholeTouchTheirTrianglesPixels)
 {
     std::mt19937 rng(11);
@@ -159,24 +162,41 @@ TEST(CpuRaster, QuadsDrawnWholeTouchTheirTrianglesPixels)
             y[2] += 12 * U(rng) - 6;
         }
         const Canvas blank(64, 64);
-        CpuState s = state_for(blank);
-        s.blend = true;
-        s.blend_src = ONE;
-        s.blend_dst = ONE;
         std::vector<Vert> v;
-        for (int k = 0; k < 4; k++) v.push_back(wv(blank, grid(x[k]), grid(y[k]), 0.5f, {1 / 255.0f, 0, 0, 0}));
-        for (const auto& idx : {std::vector<uint16_t>{0, 1, 2, 0, 2, 3}, std::vector<uint16_t>{0, 1, 3, 1, 2, 3}}) {
-            Canvas halves(64, 64), pair(64, 64);
-            draw(halves, s, v, {idx[0], idx[1], idx[2]});
-            draw(halves, s, v, {idx[3], idx[4], idx[5]});
-            draw(pair, s, v, idx);
-            ASSERT_EQ(pair.colour, halves.colour) << "trial " << trial << ", a pair of triangles from " << idx[1];
-            if (idx[3] != 0) continue;
-            Canvas whole(64, 64);
-            CpuState q = s;
-            q.shape = Shape::quads;
-            draw(whole, q, v, idx);
-            ASSERT_EQ(whole.colour, halves.colour) << "trial " << trial << ", the layer's quad";
+        for (int k = 0; k < 4; k++)
+            v.push_back(wv(blank, grid(x[k]), grid(y[k]), (float)(0.2 + 0.6 * U(rng)), {1 / 255.0f, 0, 0, 0}));
+        for (bool depth : {false, true}) {
+            CpuState s = state_for(blank);
+            s.blend = true;
+            s.blend_src = ONE;
+            s.blend_dst = ONE;
+            s.depth_test = depth;
+            auto canvas = [&] {
+                Canvas c(64, 64);
+                for (int j = 0; j < c.h; j++)
+                    for (int i = 0; i < c.w; i++) c.z(i, j) = (float)(i + j) / 128.0f;
+                return c;
+            };
+            for (const auto& idx : {std::vector<uint16_t>{0, 1, 2, 0, 2, 3}, std::vector<uint16_t>{0, 1, 3, 1, 2, 3},
+                                    std::vector<uint16_t>{0, 1, 3, 1, 3, 2}}) {
+                Canvas halves = canvas(), pair = canvas();
+                draw(halves, s, v, {idx[0], idx[1], idx[2]});
+                draw(halves, s, v, {idx[3], idx[4], idx[5]});
+                draw(pair, s, v, idx);
+                ASSERT_EQ(pair.colour, halves.colour) << "trial " << trial << ", depth " << depth << ", pair " << idx[4];
+                ASSERT_EQ(pair.depth, halves.depth) << "trial " << trial << ", depth " << depth << ", pair " << idx[4];
+                Canvas plain = canvas();
+                cpu_raster_force_plain(true);
+                draw(plain, s, v, idx);
+                cpu_raster_force_plain(false);
+                ASSERT_EQ(plain.colour, pair.colour) << "trial " << trial << ", the plain path";
+                if (depth || idx[3] != 0) continue;
+                Canvas whole = canvas();
+                CpuState q = s;
+                q.shape = Shape::quads;
+                draw(whole, q, v, idx);
+                ASSERT_EQ(whole.colour, halves.colour) << "trial " << trial << ", the layer's quad";
+            }
         }
     }
 }
