@@ -118,6 +118,10 @@ enum : uint32_t {
     // Two triangles of one colour under a depth test, drawn as the convex quad
     // they make: a Pair follows the planes (see pair_of).
     F_PAIR = 1024,
+    // Its corners' extent is small enough (width × height below 2^30 in
+    // sub-pixel units) that every edge function fits in 32 bits at every
+    // pixel centre of its box.
+    F_SMALL = 2048,
 };
 
 struct Plane {

@@ -565,6 +565,24 @@ void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
 }
 
 #if QV_X86
+// row_scan's span from the four edges' values at the row's first sixteen
+// pixels, in 32-bit lanes (a narrow row holds twelve at most): e[0] for the
+// first eight, e[1] for the next. Lanes past the row are masked off.
+QV_AVX2 inline bool row_scan32(const __m256i e[2][4], int& xl, int& xr)
+{
+    const int n = xr - xl;
+    uint32_t inside = 0;
+    for (int g = 0; g < (n > 8 ? 2 : 1); g++) {
+        __m256i out = _mm256_or_si256(_mm256_or_si256(e[g][0], e[g][1]), _mm256_or_si256(e[g][2], e[g][3]));
+        inside |= (~(uint32_t)_mm256_movemask_ps(_mm256_castsi256_ps(out)) & 0xffu) << (8 * g);
+    }
+    inside &= (1u << n) - 1;
+    if (!inside) return false;
+    xr = xl + 32 - __builtin_clz(inside);
+    xl += __builtin_ctz(inside);
+    return true;
+}
+
 // The same eight pixels at a time, where the row's clip holds eight. Everything
 // it calls is inlined and built for AVX2 with it: the spans, which cannot be
 // inlined into the function above, and the decoding and row values, whose
@@ -579,8 +597,35 @@ QV_AVX2 __attribute__((flatten)) void draw_tri_avx2(const CpuTarget& tg, const T
     Rows w;
     if (!rows_of(tg, t, y0, y1, w)) return;
     decode(t, tg, c);
+    // A small primitive's narrow rows: its edge functions at the row's first
+    // sixteen pixels, stepped a row at a time. They fit in 32 bits wherever
+    // they are read (F_SMALL), and there the wrap-around of the steps and of
+    // ea·i cancels.
+    const bool scan32 = w.narrow && (t.flags & (F_SMALL | F_BOX)) == F_SMALL;
+    __m256i e[2][4], down[4];
+    if (scan32) {
+        const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        for (int k = 0; k < 4; k++) {
+            const __m256i a = _mm256_set1_epi32((int32_t)t.ea[k]);
+            const int32_t first = (int32_t)(t.ea[k] * w.cx0 + t.eb[k] * w.ry0 + t.ec[k]);
+            e[0][k] = _mm256_add_epi32(_mm256_set1_epi32(first), _mm256_mullo_epi32(a, lane));
+            e[1][k] = _mm256_add_epi32(e[0][k], _mm256_slli_epi32(a, 3));
+            down[k] = _mm256_set1_epi32((int32_t)t.eb[k]);
+        }
+    }
     for (int y = w.ry0, xl, xr; y < w.ry1; y++) {
-        if (!span_of(t, w, y, xl, xr)) continue;
+        if (scan32) {
+            xl = w.cx0;
+            xr = w.cx1;
+            const bool any = row_scan32(e, xl, xr);
+            for (int k = 0; k < 4; k++) {
+                e[0][k] = _mm256_add_epi32(e[0][k], down[k]);
+                e[1][k] = _mm256_add_epi32(e[1][k], down[k]);
+            }
+            if (!any) continue;
+        } else if (!span_of(t, w, y, xl, xr)) {
+            continue;
+        }
         draw_row<true>(c, r, y, xl, xr, [&](int l, int h) { span_avx2(c, r, y, l, h, rx0, rx1); });
     }
 }

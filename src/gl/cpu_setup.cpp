@@ -203,6 +203,16 @@ void set_edges(Tri* t, const WinVert* const* v, int n)
         t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
     }
     if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;
+    // An edge function at a pixel centre within the extent is the cross
+    // product of two vectors within it, bounded by twice width × height.
+    int64_t xmin = v[0]->X, xmax = v[0]->X, ymin = v[0]->Y, ymax = v[0]->Y;
+    for (int k = 1; k < n; k++) {
+        xmin = std::min(xmin, v[k]->X);
+        xmax = std::max(xmax, v[k]->X);
+        ymin = std::min(ymin, v[k]->Y);
+        ymax = std::max(ymax, v[k]->Y);
+    }
+    if ((xmax - xmin) * (ymax - ymin) < ((int64_t)1 << 30)) t->flags |= F_SMALL;
 }
 
 // Under a texture whose λ varies, whether the planes tp (s/w, t/w, q/w) give

@@ -815,6 +815,39 @@ size_t plain_simd_diff(int w, int h, uint32_t seed, const CpuPrims& prims)
 // receding in perspective (λ crosses several levels within eight pixels, and
 // magnification meets minification), with q varying and texture coordinates far
 // outside [0, 1].
+// Narrow rows of slivers whose extent lies about the bound under which their
+// edge functions fit in 32 bits (width × height 2^30 in sub-pixel units) find
+// the same spans on both paths: the SIMD path scans such rows in 32-bit lanes
+// below it, in 64 bits above, where up to four times the bound some values
+// in the picture's rows no longer fit.
+TEST(CpuRaster, NarrowRowsNearThe32BitBoundScanAsThePlainPath)
+{
+    cpu_raster_force_plain(false);
+    if (!cpu_raster_simd()) GTEST_SKIP() << "no SIMD path on this machine";
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> U(0, 1);
+    Canvas a(64, 64), b(64, 64);
+    CpuState s = state_for(a);
+    s.blend = true;
+    s.blend_src = ONE;
+    s.blend_dst = ONE;
+    std::vector<Vert> v;
+    std::vector<uint16_t> idx;
+    for (int i = 0; i < 200; i++) {
+        const double w = 4 + 7.9 * U(rng), h = 16384 / w * (0.5 + 3.5 * U(rng)) / 2, x = 2 + 48 * U(rng);
+        const double lean = 2 * U(rng) - 1;
+        v.push_back(wv(a, x, 32 - h, 0.5f, {1 / 255.0f, 0, 0, 0}));
+        v.push_back(wv(a, x + w, 32 + 40 * lean, 0.5f, {1 / 255.0f, 0, 0, 0}));
+        v.push_back(wv(a, x + w * U(rng), 32 + h, 0.5f, {1 / 255.0f, 0, 0, 0}));
+        idx.insert(idx.end(), {(uint16_t)(3 * i), (uint16_t)(3 * i + 1), (uint16_t)(3 * i + 2)});
+    }
+    cpu_raster_force_plain(true);
+    draw(a, s, v, idx);
+    cpu_raster_force_plain(false);
+    draw(b, s, v, idx);
+    EXPECT_EQ(a.colour, b.colour);
+}
+
 TEST(CpuRaster, PlainAndSimdTexturingGiveTheSameBytes)
 {
     cpu_raster_force_plain(false);
