@@ -12,6 +12,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -42,17 +43,23 @@ static Vector windpos[2 * EVO_STREAKS];       // head and tip of each drawn stre
 static float windcol[8 * EVO_STREAKS];        // two colours per drawn streak
 
 // One frame's wind streaks, computed on a helper thread while the frame submits
-// the grid, the ground and the monolith.
+// the grid, the ground and the monolith, and then by the frame's own thread
+// too. The streaks are cut into pieces that either thread takes in turn; each
+// piece writes the streaks it draws to its own stretch of windpos and windcol,
+// closed up in order once all are done.
+constexpr int WIND_PIECES = 32;
 struct WindJob {
-    float F, W, phase, s;   // fade, wind strength, path phase, field time
-    int drawn;              // streaks written to windpos/windcol
-    float lastalpha;        // alpha of the last streak, drawn or not
+    float F, W, phase, s;        // fade, wind strength, path phase, field time
+    int taken, finished;         // pieces handed out and done; guarded by windlock
+    int piece_drawn[WIND_PIECES];
+    int drawn;                   // streaks written to windpos/windcol
+    float lastalpha;             // alpha of the last streak, drawn or not
 };
 static WindJob windjob;
 static std::thread windthread;
 static std::mutex windlock;
 static std::condition_variable windwake;
-enum WindState { WIND_IDLE, WIND_ASKED, WIND_DONE, WIND_QUIT };
+enum WindState { WIND_IDLE, WIND_ASKED, WIND_RUNNING, WIND_QUIT };
 static WindState windstate = WIND_IDLE;   // guarded by windlock
 
 static void stop_wind_thread()
@@ -81,13 +88,21 @@ static float powf_d(float base, double exponent)
     return (float)std::pow((double)base, exponent);
 }
 
-// Streak heads and tips of one frame into windpos/windcol, leaving out the
-// streaks whose alpha is 0: with the depth test off they draw nothing at all.
-static void compute_wind(WindJob& j)
+// The first streak of piece p.
+static int piece_start(int p)
 {
-    int drawn = 0;
+    return (int)((long)EVO_STREAKS * p / WIND_PIECES);
+}
+
+// Streak heads and tips of piece p of one frame into its stretch of
+// windpos/windcol, leaving out the streaks whose alpha is 0: with the depth
+// test off they draw nothing at all.
+static void compute_wind_piece(WindJob& j, int p)
+{
+    const int first = piece_start(p), end = piece_start(p + 1);
+    int drawn = first;
     float alpha = 0;
-    for (int k = 0; k < EVO_STREAKS; k++) {
+    for (int k = first; k < end; k++) {
         // Each streak wraps from end to start where its weight sin(π·u) is 0.
         float u = (float)((double)k / EVO_STREAKS + j.phase);
         if (u > 1.0f) u -= 1.0f;
@@ -105,8 +120,36 @@ static void compute_wind(WindJob& j)
         c[3] = c[7] = alpha;
         drawn++;
     }
+    j.piece_drawn[p] = drawn - first;
+    if (p == WIND_PIECES - 1) j.lastalpha = alpha;
+}
+
+// Takes the job's pieces until none is left.
+static void take_wind_pieces(WindJob& j)
+{
+    std::unique_lock<std::mutex> lock(windlock);
+    while (j.taken < WIND_PIECES) {
+        const int p = j.taken++;
+        lock.unlock();
+        compute_wind_piece(j, p);
+        lock.lock();
+        if (++j.finished == WIND_PIECES) windwake.notify_all();
+    }
+}
+
+// Closes up the pieces' streaks in order, once all are done.
+static void close_wind_pieces(WindJob& j)
+{
+    int drawn = 0;
+    for (int p = 0; p < WIND_PIECES; p++) {
+        const int first = piece_start(p), n = j.piece_drawn[p];
+        if (drawn != first) {   // down: a forward copy
+            std::copy(&windpos[2 * first], &windpos[2 * (first + n)], &windpos[2 * drawn]);
+            std::copy(&windcol[8 * first], &windcol[8 * (first + n)], &windcol[8 * drawn]);
+        }
+        drawn += n;
+    }
     j.drawn = drawn;
-    j.lastalpha = alpha;
 }
 
 static void wind_worker()
@@ -115,10 +158,11 @@ static void wind_worker()
     for (;;) {
         windwake.wait(lock, [] { return windstate == WIND_ASKED || windstate == WIND_QUIT; });
         if (windstate == WIND_QUIT) return;
+        windstate = WIND_RUNNING;
         lock.unlock();
-        compute_wind(windjob);
+        take_wind_pieces(windjob);
         lock.lock();
-        windstate = WIND_DONE;
+        windstate = WIND_IDLE;
         windwake.notify_all();
     }
 }
@@ -286,12 +330,10 @@ void evoluutio(float t)
         windjob.W = W;
         windjob.phase = t16 - (float)(int)t16;
         windjob.s = (float)(6.0 * T);
+        windjob.taken = windjob.finished = 0;
         if (windthread.joinable()) {
             windstate = WIND_ASKED;
             windwake.notify_all();
-        } else {
-            compute_wind(windjob);
-            windstate = WIND_DONE;
         }
     }
 
@@ -333,11 +375,14 @@ void evoluutio(float t)
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDisable(GL_DEPTH_TEST);
+        // The pieces the helper has not taken yet, then the one it is on.
+        take_wind_pieces(windjob);
         {
             std::unique_lock<std::mutex> lock(windlock);
-            windwake.wait(lock, [] { return windstate == WIND_DONE; });
-            windstate = WIND_IDLE;
+            windwake.wait(lock, [] { return windjob.finished == WIND_PIECES && windstate != WIND_RUNNING; });
+            windstate = WIND_IDLE;   // a helper not woken yet finds nothing asked
         }
+        close_wind_pieces(windjob);
         glVertexPointer(3, GL_FLOAT, sizeof(Vector), windpos);
         glColorPointer(4, GL_FLOAT, 0, windcol);
         draw_smoothed(GL_LINES, 0, 2 * windjob.drawn);
