@@ -123,7 +123,9 @@ private:
     std::atomic<bool> ready_{false};   // the slots are the caller's (prefault is done)
     // Per slot: parts and bands handed out, and those not yet done.
     int parts_taken_[2] = {0, 0}, parts_left_[2] = {0, 0};
-    int bands_taken_[2] = {0, 0}, bands_left_[2] = {0, 0};
+    int bands_left_[2] = {0, 0};
+    enum : uint8_t { BAND_WAITING, BAND_TAKEN, BAND_DRAWN };
+    std::vector<uint8_t> band_state_[2];   // per slot, per band
 };
 
 static Workers workers;
@@ -205,18 +207,28 @@ void Workers::work(const Task& t)
     if (f.rows) f.rows(f.rows_context, target.colour, target.width, target.height, y0, y1);
 }
 
-// The next task, under the lock: a band of the oldest flush not drawn once all
-// its parts are set up, else a part of a posted flush to set up.
+// The next task, under the lock: a band of a flush whose parts are all set
+// up, once the flush before it (if it is not drawn yet) has drawn that band,
+// oldest flush first; else a part of a posted flush to set up. A band's rows
+// then see the flushes in order, while a band that takes long holds up only
+// the same band of the next flush.
 bool Workers::pick(Task& t)
 {
     if (drawn_ == posted_) return false;
-    int s = (int)(drawn_ % 2);
-    if (parts_left_[s] == 0 && bands_taken_[s] < slots_[s].bands) {
-        t = Task{RASTER, s, bands_taken_[s]++};
-        return true;
+    for (unsigned long n = drawn_; n < posted_; n++) {
+        const int s = (int)(n % 2);
+        if (parts_left_[s] != 0) break;   // nor can a later flush's bands start
+        std::vector<uint8_t>& state = band_state_[s];
+        const std::vector<uint8_t>* before = n == drawn_ ? nullptr : &band_state_[1 - s];
+        for (int k = 0; k < slots_[s].bands; k++)
+            if (state[(size_t)k] == BAND_WAITING && (!before || (*before)[(size_t)k] == BAND_DRAWN)) {
+                state[(size_t)k] = BAND_TAKEN;
+                t = Task{RASTER, s, k};
+                return true;
+            }
     }
     for (unsigned long n = drawn_; n < posted_; n++) {
-        s = (int)(n % 2);
+        const int s = (int)(n % 2);
         if (parts_taken_[s] < slots_[s].part_count) {
             t = Task{SETUP, s, parts_taken_[s]++};
             return true;
@@ -225,15 +237,19 @@ bool Workers::pick(Task& t)
     return false;
 }
 
-// Under the lock: a task's end counted.
+// Under the lock: a task's end counted. Flushes count as drawn in order.
 void Workers::done(const Task& t)
 {
     if (t.step == SETUP) {
         if (--parts_left_[t.slot] == 0) changed_.notify_all();   // its bands may be drawn
-    } else if (--bands_left_[t.slot] == 0) {
-        drawn_++;
-        changed_.notify_all();
+        return;
     }
+    band_state_[t.slot][(size_t)t.item] = BAND_DRAWN;
+    const bool last = --bands_left_[t.slot] == 0;
+    const unsigned long before = drawn_;
+    while (drawn_ < posted_ && bands_left_[drawn_ % 2] == 0) drawn_++;
+    // A flush drawn, or the same band of the next one free to draw.
+    if (drawn_ != before || (!last && posted_ > drawn_ + 1)) changed_.notify_all();
 }
 
 void Workers::run()
@@ -295,7 +311,7 @@ void Workers::post()
     const int s = (int)(posted_ % 2);
     parts_taken_[s] = 0;
     parts_left_[s] = f.part_count;
-    bands_taken_[s] = 0;
+    band_state_[s].assign((size_t)f.bands, BAND_WAITING);
     bands_left_[s] = f.bands;
     posted_++;
     changed_.notify_all();

@@ -624,7 +624,7 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
                 q[0] = &wins[ia], q[1] = &wins[ib], q[2] = &wins[id], q[3] = &wins[ic];
             }
             if (id != SIZE_MAX && (ca | cb | cc | codes[id]) == 0 &&
-                (s->shape == Shape::quads || (same_colour(q[0], q[1]) & same_colour(q[0], q[2]) & same_colour(q[0], q[3]))) &&
+                (s->shape == Shape::quads || (same_colour(q[0], q[1]) && same_colour(q[0], q[2]) && same_colour(q[0], q[3]))) &&
                 convex(q)) {
                 const WinVert* const t2[3] = {&wins[idx[i + 3] - lo], &wins[idx[i + 4] - lo], &wins[idx[i + 5] - lo]};
                 if (s->shape == Shape::quads || !s->depth_test)
