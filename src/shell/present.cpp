@@ -94,10 +94,27 @@ void Presenter::settle()
     if (!screen || screen->format->BytesPerPixel != 4) return;
     const int w = std::min(screen->w, f.width), h = std::min(screen->h, f.height);
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-    for (int y = 0; y < h; y++)
-        std::memcpy((Uint8*)screen->pixels + (size_t)y * screen->pitch, &f.pixels[(size_t)y * f.width], (size_t)w * 4);
+    // Only the rows that changed go to the window: the surface holds the frame
+    // shown last (SDL puts it back itself where the window was covered), and
+    // a still picture, as the opening is for seconds on end, costs no copy.
+    int first = h, last = -1;
+    for (int y = 0; y < h; y++) {
+        Uint8* row = (Uint8*)screen->pixels + (size_t)y * screen->pitch;
+        const uint32_t* in = &f.pixels[(size_t)y * f.width];
+        if (std::memcmp(row, in, (size_t)w * 4) == 0) continue;
+        std::memcpy(row, in, (size_t)w * 4);
+        first = std::min(first, y);
+        last = y;
+    }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    SDL_Flip(screen);
+    if (screen->flags & SDL_DOUBLEBUF) {
+        SDL_Flip(screen);   // the other buffer is shown now, whole
+        return;
+    }
+    // One update a frame, of no rows when none changed: it still waits for the
+    // display server as a flip does.
+    SDL_Rect rows = {0, (Sint16)first, (Uint16)w, (Uint16)(last - first + 1)};
+    SDL_UpdateRects(screen, last >= first ? 1 : 0, &rows);
 }
 
 void Presenter::show(void (*over)(void* context), void* context)

@@ -1,8 +1,9 @@
 // sdl_trace.cpp: a preload library for the end-to-end tests. It passes the
 // calls below through to SDL and appends one line per call to the file named by
 // QUENVALE_TRACE: the call's name and CLOCK_MONOTONIC in nanoseconds, taken when
-// the call returns. Frames show as "swap" (an OpenGL window's swap, or the flip
-// of the plain window the CPU renderer shows its picture in), the audio device as "audio_open" and
+// the call returns. Frames show as "swap" (an OpenGL window's swap, or the
+// update of the plain window the CPU renderer shows its picture in: a flip, or
+// its changed rows, none when nothing changed), the audio device as "audio_open" and
 // "audio_close", so a test sees how many frames ran after it sent an event and
 // whether the device was released before the process ended.
 #include <SDL.h>
@@ -59,6 +60,13 @@ int SDL_Flip(SDL_Surface* screen)
     int r = real(screen);
     note("swap");
     return r;
+}
+
+void SDL_UpdateRects(SDL_Surface* screen, int numrects, SDL_Rect* rects)
+{
+    static auto real = next<void (*)(SDL_Surface*, int, SDL_Rect*)>("SDL_UpdateRects");
+    real(screen, numrects, rects);
+    note("swap");
 }
 
 int SDL_OpenAudio(SDL_AudioSpec* desired, SDL_AudioSpec* obtained)
