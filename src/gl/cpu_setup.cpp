@@ -150,22 +150,32 @@ inline int64_t cross(const WinVert* o, const WinVert* a, const WinVert* b)
     return (a->X - o->X) * (b->Y - o->Y) - (b->X - o->X) * (a->Y - o->Y);
 }
 
+// The extent of the n corners v, in 1/256 pixel.
+struct Extent {
+    int64_t xmin, xmax, ymin, ymax;
+};
+inline Extent extent_of(const WinVert* const* v, int n)
+{
+    Extent e{v[0]->X, v[0]->X, v[0]->Y, v[0]->Y};
+    for (int k = 1; k < n; k++) {
+        e.xmin = std::min(e.xmin, v[k]->X);
+        e.xmax = std::max(e.xmax, v[k]->X);
+        e.ymin = std::min(e.ymin, v[k]->Y);
+        e.ymax = std::max(e.ymax, v[k]->Y);
+    }
+    return e;
+}
+
 // The box of the pixel centres within the extent of the n corners v, and
 // within the clip: x0, y0, x1, y1 (ends exclusive); false when it is empty.
 inline bool box_of(const Setup& S, const WinVert* const* v, int n, int64_t box[4])
 {
-    int64_t xmin = v[0]->X, xmax = v[0]->X, ymin = v[0]->Y, ymax = v[0]->Y;
-    for (int k = 1; k < n; k++) {
-        xmin = std::min(xmin, v[k]->X);
-        xmax = std::max(xmax, v[k]->X);
-        ymin = std::min(ymin, v[k]->Y);
-        ymax = std::max(ymax, v[k]->Y);
-    }
+    const Extent e = extent_of(v, n);
     const int* clip = S.s->clip;
-    box[0] = std::max<int64_t>(-((128 - xmin) >> 8), clip[0]);
-    box[1] = std::max<int64_t>(-((128 - ymin) >> 8), clip[1]);
-    box[2] = std::min<int64_t>(((xmax - 128) >> 8) + 1, clip[2]);
-    box[3] = std::min<int64_t>(((ymax - 128) >> 8) + 1, clip[3]);
+    box[0] = std::max<int64_t>(-((128 - e.xmin) >> 8), clip[0]);
+    box[1] = std::max<int64_t>(-((128 - e.ymin) >> 8), clip[1]);
+    box[2] = std::min<int64_t>(((e.xmax - 128) >> 8) + 1, clip[2]);
+    box[3] = std::min<int64_t>(((e.ymax - 128) >> 8) + 1, clip[3]);
     return box[0] < box[2] && box[1] < box[3];
 }
 
@@ -205,14 +215,8 @@ void set_edges(Tri* t, const WinVert* const* v, int n)
     if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;
     // An edge function at a pixel centre within the extent is the cross
     // product of two vectors within it, bounded by twice width × height.
-    int64_t xmin = v[0]->X, xmax = v[0]->X, ymin = v[0]->Y, ymax = v[0]->Y;
-    for (int k = 1; k < n; k++) {
-        xmin = std::min(xmin, v[k]->X);
-        xmax = std::max(xmax, v[k]->X);
-        ymin = std::min(ymin, v[k]->Y);
-        ymax = std::max(ymax, v[k]->Y);
-    }
-    if ((xmax - xmin) * (ymax - ymin) < ((int64_t)1 << 30)) t->flags |= F_SMALL;
+    const Extent e = extent_of(v, n);
+    if ((e.xmax - e.xmin) * (e.ymax - e.ymin) < ((int64_t)1 << 30)) t->flags |= F_SMALL;
 }
 
 // Under a texture whose λ varies, whether the planes tp (s/w, t/w, q/w) give
