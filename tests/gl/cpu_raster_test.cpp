@@ -54,6 +54,17 @@ CpuState state_for(const Canvas& c)
     return s;
 }
 
+// The state of a canvas drawn additively (ONE, ONE): a pixel touched twice
+// shows it.
+CpuState additive_for(const Canvas& c)
+{
+    CpuState s = state_for(c);
+    s.blend = true;
+    s.blend_src = ONE;
+    s.blend_dst = ONE;
+    return s;
+}
+
 // A vertex at window (x, y), window depth z, through the orthographic mapping of
 // a viewport (0, 0, w, h).
 Vert wv(const Canvas& c, double x, double y, float z = 0.5f, std::array<float, 4> col = {1, 1, 1, 1})
@@ -91,10 +102,7 @@ TEST(CpuRaster, SharedEdgesNeitherOverlapNorLeaveGaps)
     std::mt19937 rng(7);
     for (int trial = 0; trial < 200; trial++) {
         Canvas c(64, 64);
-        CpuState s = state_for(c);
-        s.blend = true;
-        s.blend_src = ONE;
-        s.blend_dst = ONE;
+        CpuState s = additive_for(c);
         const int step = trial % 2 ? 128 : 1;   // grid in 1/256 pixel
         auto grid = [&](double v) { return (int64_t)std::llround(v * 256 / step) * step; };
         std::uniform_real_distribution<double> U(0, 1);
@@ -166,10 +174,7 @@ TEST(CpuRaster, QuadsDrawnWholeTouchTheirTrianglesPixels)
         for (int k = 0; k < 4; k++)
             v.push_back(wv(blank, grid(x[k]), grid(y[k]), (float)(0.2 + 0.6 * U(rng)), {1 / 255.0f, 0, 0, 0}));
         for (bool depth : {false, true}) {
-            CpuState s = state_for(blank);
-            s.blend = true;
-            s.blend_src = ONE;
-            s.blend_dst = ONE;
+            CpuState s = additive_for(blank);
             s.depth_test = depth;
             auto canvas = [&] {
                 Canvas c(64, 64);
@@ -827,10 +832,7 @@ TEST(CpuRaster, NarrowRowsNearThe32BitBoundScanAsThePlainPath)
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> U(0, 1);
     Canvas a(64, 64), b(64, 64);
-    CpuState s = state_for(a);
-    s.blend = true;
-    s.blend_src = ONE;
-    s.blend_dst = ONE;
+    CpuState s = additive_for(a);
     std::vector<Vert> v;
     std::vector<uint16_t> idx;
     for (int i = 0; i < 200; i++) {
@@ -969,10 +971,7 @@ TEST(CpuRaster, DegenerateAndHugeTrianglesDrawSanely)
         for (bool plain : {true, false}) {
             cpu_raster_force_plain(plain);
             Canvas c(32, 32);
-            CpuState s = state_for(c);
-            s.blend = true;
-            s.blend_src = ONE;
-            s.blend_dst = ONE;
+            CpuState s = additive_for(c);
             std::vector<Vert> v(3);
             for (int i = 0; i < 3; i++) {
                 v[i] = wv(c, 0, 0, 0.5f, {1 / 255.0f, 0, 0, 0});
