@@ -250,12 +250,18 @@ struct Frame {
     template <class F> Plane plane(F f) const { return make_plane(f(v[0]), f(v[1]), f(v[2]), e, inv_det); }
 };
 
-// The frame of the corners p (n = 3 or 4); false when they enclose no area or
-// no pixel centre within the clip.
-bool frame(const Setup& S, const WinVert* const* p, int n, Frame& f)
+// The frame of the corners p0 p1 p2, and p3 unless it is null; false when they
+// enclose no area or no pixel centre within the clip. The corners come one by
+// one: copied from a small array stored just before, they were read back in one
+// wide load that waited for the stores (a third of the jellyfish's set-up).
+bool frame(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p2, const WinVert* p3, Frame& f)
 {
+    const int n = p3 ? 4 : 3;
     f.n = n;
-    for (int k = 0; k < n; k++) f.v[k] = p[k];
+    f.v[0] = p0;
+    f.v[1] = p1;
+    f.v[2] = p2;
+    f.v[3] = p3;
     int64_t area = cross(f.v[0], f.v[1], f.v[2]);
     if (area == 0) return false;
     if (area < 0) {
@@ -282,9 +288,8 @@ double depth_of(const WinVert* p) { return p->z; }
 // first three).
 void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p2, const WinVert* p3, CpuPrims& out)
 {
-    const WinVert* p[4] = {p0, p1, p2, p3};
     Frame f;
-    if (!frame(S, p, p3 ? 4 : 3, f)) return;
+    if (!frame(S, p0, p1, p2, p3, f)) return;
     const int n = f.n;
     const WinVert* const* v = f.v;
     const WinVert* v0 = v[0];
@@ -338,7 +343,7 @@ void emit(const Setup& S, const WinVert* p0, const WinVert* p1, const WinVert* p
 bool emit_pair(const Setup& S, const WinVert* const* q, const WinVert* const* t1, const WinVert* const* t2, CpuPrims& out)
 {
     Frame f1, f2;
-    if (!frame(S, t1, 3, f1) || !frame(S, t2, 3, f2)) return false;
+    if (!frame(S, t1[0], t1[1], t1[2], nullptr, f1) || !frame(S, t2[0], t2[1], t2[2], nullptr, f2)) return false;
     // The quad's box is the two boxes', its corners turned as the triangles are.
     const int64_t box[4] = {std::min(f1.box[0], f2.box[0]), std::min(f1.box[1], f2.box[1]),
                             std::max(f1.box[2], f2.box[2]), std::max(f1.box[3], f2.box[3])};
