@@ -199,19 +199,22 @@ Tri* start(const Setup& S, uint32_t flags, const int64_t box[4], CpuPrims& out, 
     return t;
 }
 
+// The edge from a to b, the inside on its left: ea·x + eb·y + ec >= 0 at the
+// pixel centres it holds.
+inline void edge_of(const WinVert* a, const WinVert* b, int64_t& ea, int64_t& eb, int64_t& ec)
+{
+    int64_t dx = b->X - a->X, dy = b->Y - a->Y;
+    bool top_left = dy < 0 || (dy == 0 && dx < 0);
+    ea = -SUB * dy;
+    eb = SUB * dx;
+    ec = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
+}
+
 // The edges of the convex polygon v (n = 3 or 4 corners, counter-clockwise);
 // a triangle's fourth edge is inside everywhere.
 void set_edges(Tri* t, const WinVert* const* v, int n)
 {
-    for (int k = 0; k < n; k++) {
-        const WinVert* a = v[k];
-        const WinVert* b = v[(k + 1) % n];
-        int64_t dx = b->X - a->X, dy = b->Y - a->Y;
-        bool top_left = dy < 0 || (dy == 0 && dx < 0);
-        t->ea[k] = -SUB * dy;
-        t->eb[k] = SUB * dx;
-        t->ec[k] = dx * (SUB / 2 - a->Y) - dy * (SUB / 2 - a->X) - (top_left ? 0 : 1);
-    }
+    for (int k = 0; k < n; k++) edge_of(v[k], v[(k + 1) % n], t->ea[k], t->eb[k], t->ec[k]);
     if (n == 3) t->ea[3] = t->eb[3] = t->ec[3] = 0;
     // An edge function at a pixel centre within the extent is the cross
     // product of two vectors within it, bounded by twice width × height.
@@ -366,12 +369,7 @@ bool emit_pair(const Setup& S, const WinVert* const* q, const WinVert* const* t1
     // The diagonal: t1's edge across from its corner that t2 lacks.
     int j = 0;
     while (j < 2 && (f1.v[j] == t2[0] || f1.v[j] == t2[1] || f1.v[j] == t2[2])) j++;
-    const WinVert* ends[3] = {f1.v[(j + 1) % 3], f1.v[(j + 2) % 3], f1.v[j]};
-    Tri edge;
-    set_edges(&edge, ends, 3);
-    p->ea = edge.ea[0];
-    p->eb = edge.eb[0];
-    p->ec = edge.ec[0];
+    edge_of(f1.v[(j + 1) % 3], f1.v[(j + 2) % 3], p->ea, p->eb, p->ec);
     bin(out, at, box[1], box[3]);
     return true;
 }
