@@ -16,10 +16,11 @@ using namespace cpu;
 
 constexpr double LIMIT = 524288.0;    // |window coordinate| bound in pixels (2^19)
 
+// floor(x) is exact, and one instruction where the processor rounds (SSE4.1);
+// the truncation and comparison it replaced waited on each other.
 inline int64_t floor_i64(double x)   // |x| < 2^62
 {
-    int64_t i = (int64_t)x;
-    return (double)i > x ? i - 1 : i;
+    return (int64_t)std::floor(x);
 }
 
 // ---------------------------------------------------------------- set-up
