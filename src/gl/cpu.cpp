@@ -387,6 +387,8 @@ void cpu_configure(int width, int height, int threads)
     cpu_resize(width, height);
 }
 
+int cpu_threads() { return using_cpu() ? workers.drawers() : 0; }
+
 void cpu_resize(int width, int height)
 {
     workers.wait();

@@ -20,6 +20,9 @@ void use_shaders();
 void use_cpu(int width, int height, int threads = 0);
 // Whether the CPU backend draws.
 bool using_cpu();
+// The threads that draw for the CPU backend (the caller among them): 0 when it
+// does not draw.
+int cpu_threads();
 // The CPU picture's size changes (the window's did): cleared to black.
 void cpu_resize(int width, int height);
 // The CPU picture, complete up to the last glFinish or glReadPixels: RGBA, rows

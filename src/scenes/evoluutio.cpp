@@ -3,6 +3,7 @@
 // out from the centre, and the view swings away at the end.
 #include "scenes/evoluutio.h"
 
+#include "gl/renderer.h"
 #include "math/matikka.h"
 #include "math/stuff.h"
 #include "platform.h"
@@ -42,9 +43,9 @@ static float groundcol[4 * GRID_POINTS];      // per grid point; alpha F·weight
 static Vector windpos[2 * EVO_STREAKS];       // head and tip of each drawn streak
 static float windcol[8 * EVO_STREAKS];        // two colours per drawn streak
 
-// One frame's wind streaks, computed on a helper thread while the frame submits
-// the grid, the ground and the monolith, and then by the frame's own thread
-// too. The streaks are cut into pieces that either thread takes in turn; each
+// One frame's wind streaks, computed on a helper thread (where one pays, see
+// evoluutio_init) while the frame submits the grid, the ground and the
+// monolith, and then by the frame's own thread too. The streaks are cut into pieces that either thread takes in turn; each
 // piece writes the streaks it draws to its own stretch of windpos and windcol,
 // closed up in order once all are done.
 constexpr int WIND_PIECES = 32;
@@ -285,7 +286,11 @@ void evoluutio_init()
         berrycol[4 * b] = marjacol[b].x, berrycol[4 * b + 1] = marjacol[b].y, berrycol[4 * b + 2] = marjacol[b].z;
     }
 
-    if (HELPER_THREADS && !windthread.joinable()) {
+    // The helper pays where a core would otherwise wait for work: beside the
+    // system's OpenGL, or our CPU renderer drawing on one thread. Where that
+    // renderer draws on every core, a helper only takes turns with its threads
+    // (the scene's slowest frames came about a tenth later with it).
+    if (HELPER_THREADS && gl::cpu_threads() < 2 && !windthread.joinable()) {
         windstate = WIND_IDLE;
         windthread = std::thread(wind_worker);
     }
