@@ -92,4 +92,16 @@ TEST(CpuFrames, AHandOverHoldsItsOwnFinishedFrame)
     EXPECT_EQ(c.picture[1], 255);
 }
 
+// The count a scene asks before it starts a helper of its own: the frame's own
+// thread is one of the drawing threads, and none draw while the CPU does not.
+TEST(CpuFrames, DrawingThreadsCountTheCallerAndOnlyWhileTheCpuDraws)
+{
+    gl::use_system();
+    EXPECT_EQ(gl::cpu_threads(), 0);
+    gl::use_cpu(W, H, 2);
+    EXPECT_EQ(gl::cpu_threads(), 2);
+    gl::use_system();
+    EXPECT_EQ(gl::cpu_threads(), 0);
+}
+
 }   // namespace
