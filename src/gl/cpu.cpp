@@ -303,8 +303,11 @@ Flush& Workers::next()
 void Workers::post()
 {
     Flush& f = slots_[posted_ % 2];
-    // A few bands a thread, so one that finishes early takes another's share.
-    const int bands = drawers() <= 1 ? 1 : std::min(4 * drawers(), std::max(1, target.height / 8));
+    // Two bands a thread, its own taken first (see pick), so that one that
+    // finishes early takes another's share. Each band a primitive crosses costs
+    // it a decoding, and with four a thread the jellyfish took a tenth more CPU;
+    // with one, a thread held up by the frame's own work left its half waiting.
+    const int bands = drawers() <= 1 ? 1 : std::min(2 * drawers(), std::max(1, target.height / 8));
     f.band_rows = (target.height + bands - 1) / bands;
     f.bands = (target.height + f.band_rows - 1) / f.band_rows;
     if (count() == 0) {
