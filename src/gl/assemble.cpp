@@ -94,13 +94,8 @@ void assemble(GLenum mode, const Corner* c, size_t n)
         for (size_t i = 0; i < n; i++) emit_point(c[i]);
         break;
     case GL_LINES:
-        for (size_t i = 0; i + 1 < n; i += 2) emit_line(c[i], c[i + 1]);
-        break;
     case GL_LINE_STRIP:
-    case GL_LINE_LOOP:
-        for (size_t i = 0; i + 1 < n; i++) emit_line(c[i], c[i + 1]);
-        if (mode == GL_LINE_LOOP && n > 2) emit_line(c[n - 1], c[0]);
-        break;
+    case GL_LINE_LOOP: emit_lines(mode, c, n); break;
     case GL_TRIANGLES:
     case GL_TRIANGLE_STRIP:
     case GL_TRIANGLE_FAN:

@@ -137,6 +137,21 @@ Room reserve(size_t nverts, size_t nindices, bool coverage, Shape shape)
     return r;
 }
 
+size_t reserve_room()
+{
+    if (backend != Backend::cpu) return MAX_RESERVE;
+    return verts.size() >= CPU_PIECE_VERTS ? 0 : CPU_PIECE_VERTS - verts.size();
+}
+
+void unreserve(size_t nverts, size_t nindices)
+{
+    Command& c = commands.back();
+    c.nverts -= nverts;
+    c.nindices -= nindices;
+    verts.resize(verts.size() - nverts);
+    indices.resize(indices.size() - nindices);
+}
+
 void flush()
 {
     settle();

@@ -160,6 +160,12 @@ struct Room {
 Room reserve(size_t nverts, size_t nindices, bool coverage, Shape shape = Shape::triangles);
 // The most vertices one reserve may ask for.
 const size_t MAX_RESERVE = 16384;
+// The vertices a reserve may still take before the CPU backend's piece is full
+// and flushed (0 when it is); MAX_RESERVE for the shader backend.
+size_t reserve_room();
+// Gives back the last nverts vertices and nindices indices of the last reserve,
+// which went unused.
+void unreserve(size_t nverts, size_t nindices);
 // Draws what has collected.
 void flush();
 // The draw state the current GL state gives.
@@ -193,7 +199,8 @@ void assemble(GLenum mode, const Corner* corners, size_t n);
 void transform(const float obj[4], Corner& out, const float colour[4], const float tex[4]);
 
 // Lines and points in window space (raster.cpp).
-void emit_line(const Corner& a, const Corner& b);
+// The lines of a line mode over n corners (GL_LINES, GL_LINE_STRIP, GL_LINE_LOOP).
+void emit_lines(GLenum mode, const Corner* c, size_t n);
 void emit_point(const Corner& p);
 // The pixel whose lower left corner is window (x, y), in colour: glBitmap's.
 void emit_pixel(int x, int y, const float colour[4]);

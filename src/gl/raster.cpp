@@ -3,6 +3,7 @@
 // lines widened along the minor axis, aliased points as squares.
 #include "qgl.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gl {
@@ -120,7 +121,25 @@ static bool clip_segment(Corner& a, Corner& b)
     return a.clip[3] > 0 && b.clip[3] > 0;
 }
 
-void emit_line(const Corner& a0, const Corner& b0)
+// A smooth line as the CPU backend takes it, its segment and width as they
+// are, into out[0] and out[1]: false when nothing of it is drawn.
+static bool window_line(const Corner& a0, const Corner& b0, Vert* out)
+{
+    Corner a = a0, b = b0;
+    if (!clip_segment(a, b)) return false;
+    Window wa = to_window(a.clip), wb = to_window(b.clip);
+    float dx = wb.x - wa.x, dy = wb.y - wa.y;
+    float length = std::sqrt(dx * dx + dy * dy);
+    if (length == 0) return false;
+    float hu = S.line_width / 2 + 0.5f, hv = length / 2 + 0.5f;
+    put_window(out[0], wa, a, 0, -length / 2, hu, hv);
+    put_window(out[1], wb, b, 0, length / 2, hu, hv);
+    return true;
+}
+
+// A line as GL draws it, grown into a quad (the CPU backend's smooth lines go
+// through window_line instead).
+static void emit_line(const Corner& a0, const Corner& b0)
 {
     // Clipped in clip space first: behind the eye a vertex's window position means
     // nothing, and past the volume's sides GL ends the line where it leaves.
@@ -153,15 +172,6 @@ void emit_line(const Corner& a0, const Corner& b0)
     // edge, so it reaches half a pixel past the line all round; the rectangle
     // drawn is that, and a hair more for the rasteriser's rounding.
     float half = S.line_width / 2, hu = half + 0.5f, hv = length / 2 + 0.5f;
-    if (backend == Backend::cpu) {
-        // The CPU backend takes the segment and its width as they are.
-        Room room = reserve(2, 2, true, Shape::lines);
-        put_window(room.verts[0], wa, a, 0, -length / 2, hu, hv);
-        put_window(room.verts[1], wb, b, 0, length / 2, hu, hv);
-        room.indices[0] = room.base;
-        room.indices[1] = (uint16_t)(room.base + 1);
-        return;
-    }
     float ux = dx / length, uy = dy / length;   // along
     float nx = -uy, ny = ux;                    // across
     float across = half + 0.5f + MARGIN, along = 0.5f + MARGIN, end = length / 2 + along;
@@ -173,6 +183,32 @@ void emit_line(const Corner& a0, const Corner& b0)
     };
     const float edge[4][4] = {{-across, -end, hu, hv}, {across, -end, hu, hv}, {across, end, hu, hv}, {-across, end, hu, hv}};
     quad(at, d, c, edge, true);
+}
+
+void emit_lines(GLenum mode, const Corner* c, size_t n)
+{
+    const size_t count = n < 2 ? 0 : (mode == GL_LINES ? n / 2 : (mode == GL_LINE_LOOP && n > 2 ? n : n - 1));
+    auto end_a = [&](size_t i) -> const Corner& { return mode == GL_LINES ? c[2 * i] : c[i]; };
+    auto end_b = [&](size_t i) -> const Corner& { return mode == GL_LINES ? c[2 * i + 1] : c[i + 1 < n ? i + 1 : 0]; };
+    if (!(backend == Backend::cpu && S.line_smooth)) {
+        for (size_t i = 0; i < count; i++) emit_line(end_a(i), end_b(i));
+        return;
+    }
+    // The CPU backend's smooth lines take room for many at once, as much as
+    // the piece being filled has left, and give back what went unused: one
+    // reserve a line cost as much as the line.
+    for (size_t i = 0; i < count;) {
+        const size_t k = std::min(count - i, std::max<size_t>(1, reserve_room() / 2));
+        Room room = reserve(2 * k, 2 * k, true, Shape::lines);
+        size_t used = 0;
+        for (size_t j = 0; j < k; j++, i++) {
+            if (!window_line(end_a(i), end_b(i), room.verts + 2 * used)) continue;
+            room.indices[2 * used] = (uint16_t)(room.base + 2 * used);
+            room.indices[2 * used + 1] = (uint16_t)(room.base + 2 * used + 1);
+            used++;
+        }
+        if (used < k) unreserve(2 * (k - used), 2 * (k - used));
+    }
 }
 
 void emit_point(const Corner& p)
