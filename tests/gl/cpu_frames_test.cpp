@@ -92,6 +92,77 @@ TEST(CpuFrames, AHandOverHoldsItsOwnFinishedFrame)
     EXPECT_EQ(c.picture[1], 255);
 }
 
+// Smooth lines drawn in one call, many at a time, against the same lines drawn
+// one call each: the same bytes, with every fifth line dropped (of no length,
+// or beyond the far plane) and more lines than one piece of the frame holds.
+TEST(CpuFrames, SmoothLinesInOneCallDrawAsOneByOne)
+{
+    gl::use_cpu(W, H, 2);
+    const int LINES = 9000;   // 18000 vertices: past a piece of 16384
+    std::vector<float> p((size_t)LINES * 6);
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return (float)(seed >> 8) / 16777216.0f;
+    };
+    for (int k = 0; k < LINES; k++) {
+        float* e = &p[(size_t)k * 6];
+        for (int j = 0; j < 2; j++) {
+            e[3 * j] = next() * W;
+            e[3 * j + 1] = next() * H;
+            e[3 * j + 2] = 0;
+        }
+        if (k % 10 == 3) e[3] = e[0], e[4] = e[1];   // no length
+        if (k % 10 == 7) e[2] = e[5] = 5;             // beyond the far plane
+    }
+    auto setup = [] {
+        glViewport(0, 0, W, H);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, W, 0, H, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_LINE_SMOOTH);
+        glLineWidth(1.5f);
+    };
+    auto colour = [](int k) { glColor4f((float)(k % 7) / 6, (float)(k % 5) / 4, (float)(k % 3) / 2, 0.3f); };
+    for (GLenum mode : {GL_LINES, GL_LINE_STRIP, GL_LINE_LOOP}) {
+        const int n = mode == GL_LINES ? 2 * LINES : LINES;   // a strip's vertices: the lines' first ends
+        auto vertex = [&](int i) {
+            const float* e = mode == GL_LINES ? &p[(size_t)(i / 2) * 6 + (size_t)(i % 2) * 3] : &p[(size_t)i * 6];
+            glVertex3fv(e);
+        };
+        setup();
+        glBegin(mode);
+        for (int i = 0; i < n; i++) {
+            colour(i);
+            vertex(i);
+        }
+        glEnd();
+        const std::vector<unsigned char> together = finished_picture();
+        setup();
+        const int lines = mode == GL_LINES ? LINES : (mode == GL_LINE_STRIP ? n - 1 : n);
+        for (int l = 0; l < lines; l++) {
+            const int a = mode == GL_LINES ? 2 * l : l, b = mode == GL_LINES ? 2 * l + 1 : (l + 1) % n;
+            glBegin(GL_LINES);
+            colour(a);
+            vertex(a);
+            colour(b);
+            vertex(b);
+            glEnd();
+        }
+        const std::vector<unsigned char> apart = finished_picture();
+        EXPECT_EQ(together, apart) << "mode " << mode;
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_LINE_SMOOTH);
+    glLineWidth(1);
+}
+
 // The count a scene asks before it starts a helper of its own: the frame's own
 // thread is one of the drawing threads, and none draw while the CPU does not.
 TEST(CpuFrames, DrawingThreadsCountTheCallerAndOnlyWhileTheCpuDraws)
