@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -230,31 +233,142 @@ private:
     unsigned long ticket_ = 0;
 };
 
-void capture_yuv420(const unsigned char* rgb, int width, int height, unsigned char* yuv)
+// BT.601 in the video range (Y 16-235, U and V 16-240), as ffmpeg converts RGB
+// by default; coefficients in 1/65536. A chroma sample is the mean of its 2×2
+// pixels: sums of four, so the chroma's coefficients carry the mean's 1/4.
+static inline unsigned char luma(int r, int g, int b)
 {
-    // BT.601 in the video range (Y 16-235, U and V 16-240), as ffmpeg converts
-    // RGB by default; coefficients in 1/65536. A chroma sample is the mean of
-    // its 2×2 pixels.
+    return (unsigned char)((16829 * r + 33039 * g + 6416 * b + (16 << 16) + 32768) >> 16);
+}
+static inline unsigned char chroma_u(int r4, int g4, int b4)
+{
+    return (unsigned char)((-9714 * r4 - 19070 * g4 + 28784 * b4 + (128 << 18) + (1 << 17)) >> 18);
+}
+static inline unsigned char chroma_v(int r4, int g4, int b4)
+{
+    return (unsigned char)((28784 * r4 - 24103 * g4 - 4681 * b4 + (128 << 18) + (1 << 17)) >> 18);
+}
+
+// Luma of row pixels [x, width), and chroma samples [i, width / 2) of the row
+// pair a, b: where the eight-at-a-time path leaves off.
+static void luma_from(const unsigned char* in, int x, int width, unsigned char* out)
+{
+    for (; x < width; x++) out[x] = luma(in[3 * x], in[3 * x + 1], in[3 * x + 2]);
+}
+static void chroma_from(const unsigned char* a, const unsigned char* b, int i, int w2, unsigned char* u, unsigned char* v)
+{
+    for (; i < w2; i++) {
+        const unsigned char *p = a + 6 * i, *q = b + 6 * i;
+        const int r = p[0] + p[3] + q[0] + q[3], g = p[1] + p[4] + q[1] + q[4], bl = p[2] + p[5] + q[2] + q[5];
+        u[i] = chroma_u(r, g, bl);
+        v[i] = chroma_v(r, g, bl);
+    }
+}
+
+void capture_yuv420_plain(const unsigned char* rgb, int width, int height, unsigned char* yuv)
+{
     const int w2 = width / 2, h2 = height / 2;
-    unsigned char* yp = yuv;
     unsigned char* up = yuv + (size_t)width * height;
     unsigned char* vp = up + (size_t)w2 * h2;
+    for (int y = 0; y < height; y++) luma_from(rgb + (size_t)y * width * 3, 0, width, yuv + (size_t)y * width);
+    for (int j = 0; j < h2; j++) {
+        const unsigned char* a = rgb + (size_t)(2 * j) * width * 3;
+        chroma_from(a, a + (size_t)width * 3, 0, w2, up + (size_t)j * w2, vp + (size_t)j * w2);
+    }
+}
+
+#if defined(__x86_64__)
+#define QV_AVX2 __attribute__((target("avx2")))
+
+// Eight RGB pixels from p (a read of 32 bytes) as 32-bit r, g, b: each 128-bit
+// half takes the twelve bytes of its four pixels, and a shuffle spreads them.
+QV_AVX2 static inline void rgb8(const unsigned char* p, __m256i& r, __m256i& g, __m256i& b)
+{
+    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    v = _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
+    const char z = -128;
+    r = _mm256_shuffle_epi8(v, _mm256_setr_epi8(0, z, z, z, 3, z, z, z, 6, z, z, z, 9, z, z, z,
+                                                0, z, z, z, 3, z, z, z, 6, z, z, z, 9, z, z, z));
+    g = _mm256_shuffle_epi8(v, _mm256_setr_epi8(1, z, z, z, 4, z, z, z, 7, z, z, z, 10, z, z, z,
+                                                1, z, z, z, 4, z, z, z, 7, z, z, z, 10, z, z, z));
+    b = _mm256_shuffle_epi8(v, _mm256_setr_epi8(2, z, z, z, 5, z, z, z, 8, z, z, z, 11, z, z, z,
+                                                2, z, z, z, 5, z, z, z, 8, z, z, z, 11, z, z, z));
+}
+
+QV_AVX2 static inline __m256i mul(__m256i a, int k) { return _mm256_mullo_epi32(a, _mm256_set1_epi32(k)); }
+
+// The sums of neighbouring values of p, then of q, in order.
+QV_AVX2 static inline __m256i pairs(__m256i p, __m256i q)
+{
+    return _mm256_permute4x64_epi64(_mm256_hadd_epi32(p, q), 0xd8);
+}
+
+// Eight 32-bit values of 0..255 as eight bytes.
+QV_AVX2 static inline void store8(unsigned char* out, __m256i v)
+{
+    __m256i p = _mm256_packus_epi32(v, v);
+    p = _mm256_packus_epi16(p, p);
+    const uint32_t lo = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(p));
+    const uint32_t hi = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(p, 1));
+    std::memcpy(out, &lo, 4);
+    std::memcpy(out + 4, &hi, 4);
+}
+
+// The same sums as the plain path, eight pixels or chroma samples at a time;
+// a read never passes the frame's end.
+QV_AVX2 static void yuv420_avx2(const unsigned char* rgb, int width, int height, unsigned char* yuv)
+{
+    const int w2 = width / 2, h2 = height / 2;
+    unsigned char* up = yuv + (size_t)width * height;
+    unsigned char* vp = up + (size_t)w2 * h2;
+    const unsigned char* end = rgb + (size_t)width * height * 3;
     for (int y = 0; y < height; y++) {
         const unsigned char* in = rgb + (size_t)y * width * 3;
-        unsigned char* out = yp + (size_t)y * width;
-        for (int x = 0; x < width; x++, in += 3)
-            out[x] = (unsigned char)((16829 * in[0] + 33039 * in[1] + 6416 * in[2] + (16 << 16) + 32768) >> 16);
+        unsigned char* out = yuv + (size_t)y * width;
+        int x = 0;
+        for (; x + 8 <= width && in + 3 * x + 32 <= end; x += 8) {
+            __m256i r, g, b;
+            rgb8(in + 3 * x, r, g, b);
+            const __m256i s = _mm256_add_epi32(_mm256_add_epi32(mul(r, 16829), mul(g, 33039)),
+                                               _mm256_add_epi32(mul(b, 6416), _mm256_set1_epi32((16 << 16) + 32768)));
+            store8(out + x, _mm256_srai_epi32(s, 16));
+        }
+        luma_from(in, x, width, out);
     }
+    const __m256i half = _mm256_set1_epi32((128 << 18) + (1 << 17));
     for (int j = 0; j < h2; j++) {
         const unsigned char* a = rgb + (size_t)(2 * j) * width * 3;
         const unsigned char* b = a + (size_t)width * 3;
-        for (int i = 0; i < w2; i++, a += 6, b += 6) {
-            // Sums of four, so the coefficients carry the mean's 1/4.
-            const int r = a[0] + a[3] + b[0] + b[3], g = a[1] + a[4] + b[1] + b[4], bl = a[2] + a[5] + b[2] + b[5];
-            up[(size_t)j * w2 + i] = (unsigned char)((-9714 * r - 19070 * g + 28784 * bl + (128 << 18) + (1 << 17)) >> 18);
-            vp[(size_t)j * w2 + i] = (unsigned char)((28784 * r - 24103 * g - 4681 * bl + (128 << 18) + (1 << 17)) >> 18);
+        int i = 0;
+        for (; i + 8 <= w2 && b + 6 * i + 56 <= end; i += 8) {   // sixteen pixels of each row
+            __m256i r0, g0, b0, r1, g1, b1, r2, g2, b2, r3, g3, b3;
+            rgb8(a + 6 * i, r0, g0, b0);
+            rgb8(a + 6 * i + 24, r1, g1, b1);
+            rgb8(b + 6 * i, r2, g2, b2);
+            rgb8(b + 6 * i + 24, r3, g3, b3);
+            const __m256i r = _mm256_add_epi32(pairs(r0, r1), pairs(r2, r3));
+            const __m256i g = _mm256_add_epi32(pairs(g0, g1), pairs(g2, g3));
+            const __m256i bl = _mm256_add_epi32(pairs(b0, b1), pairs(b2, b3));
+            const __m256i u = _mm256_add_epi32(_mm256_add_epi32(mul(r, -9714), mul(g, -19070)), _mm256_add_epi32(mul(bl, 28784), half));
+            const __m256i v = _mm256_add_epi32(_mm256_add_epi32(mul(r, 28784), mul(g, -24103)), _mm256_add_epi32(mul(bl, -4681), half));
+            store8(up + (size_t)j * w2 + i, _mm256_srai_epi32(u, 18));
+            store8(vp + (size_t)j * w2 + i, _mm256_srai_epi32(v, 18));
         }
+        chroma_from(a, b, i, w2, up + (size_t)j * w2, vp + (size_t)j * w2);
     }
+}
+#endif
+
+void capture_yuv420(const unsigned char* rgb, int width, int height, unsigned char* yuv)
+{
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        yuv420_avx2(rgb, width, height, yuv);
+        return;
+    }
+#endif
+    capture_yuv420_plain(rgb, width, height, yuv);
 }
 
 std::string capture_frame_name(const CaptureSettings& s, long k)

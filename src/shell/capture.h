@@ -40,7 +40,10 @@ long capture_frame_count(const CaptureSettings& s);
 long capture_chunk_first(const CaptureSettings& s, int k, int n);
 // A frame of RGB rows (width and height even) as the planes of 4:2:0 YUV the
 // encoder reads: width·height bytes of Y, then a quarter of that each of U and V.
+// Eight pixels at a time where the processor has AVX2.
 void capture_yuv420(const unsigned char* rgb, int width, int height, unsigned char* yuv);
+// The same bytes by the plain path (for tests).
+void capture_yuv420_plain(const unsigned char* rgb, int width, int height, unsigned char* yuv);
 // One chapter per scene of the timeline that starts inside the range (the scene
 // drawn at its start opens it), as an ffmpeg metadata file's text.
 std::string capture_chapters(const CaptureSettings& s);
