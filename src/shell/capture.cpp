@@ -191,6 +191,33 @@ static int progress_fd()
     return fd ? std::atoi(fd) : -1;
 }
 
+// w RGBA pixels as RGB: four at a time where the processor shuffles bytes
+// (SSSE3). A store of sixteen bytes then reaches four past its twelve, into
+// pixels the next store or the last ones write: never past the row.
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) static void rgba_to_rgb_ssse3(const unsigned char* in, unsigned char* out, int w, int& x)
+{
+    const __m128i pick = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -128, -128, -128, -128);
+    for (; x + 6 <= w; x += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x)), pick));
+}
+#endif
+
+static void rgba_to_rgb(const unsigned char* in, unsigned char* out, int w)
+{
+    int x = 0;
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) rgba_to_rgb_ssse3(in, out, w, x);
+#endif
+    for (; x < w; x++) {
+        out[3 * x] = in[4 * x];
+        out[3 * x + 1] = in[4 * x + 1];
+        out[3 * x + 2] = in[4 * x + 2];
+    }
+}
+
 // A frame of the CPU renderer's, handed over by its drawing threads as RGB
 // rows, top first, as read_frame_rgb() reads them.
 class AheadFrame {
@@ -217,15 +244,8 @@ private:
         (void)height;
         AheadFrame& f = *static_cast<AheadFrame*>(self);
         const int w = std::min(width, f.width_);
-        for (int y = y0; y < y1 && y < f.height_; y++) {
-            const unsigned char* in = picture + (size_t)y * width * 4;
-            unsigned char* out = &f.rgb_[(size_t)(f.height_ - 1 - y) * f.width_ * 3];
-            for (int x = 0; x < w; x++, in += 4, out += 3) {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-            }
-        }
+        for (int y = y0; y < y1 && y < f.height_; y++)
+            rgba_to_rgb(picture + (size_t)y * width * 4, &f.rgb_[(size_t)(f.height_ - 1 - y) * f.width_ * 3], w);
     }
 
     std::vector<unsigned char> rgb_;
