@@ -552,8 +552,11 @@ inline bool span_of(const Tri& t, const Rows& w, int y, int& xl, int& xr)
     return w.narrow ? row_scan(t, y, xl, xr) : row_span(t, y, xl, xr);
 }
 
-// Draws one set-up triangle into rows [y0, y1) of tg, pixel by pixel.
-void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
+// Draws one set-up triangle into rows [y0, y1) of tg, pixel by pixel. Never
+// inlined: the eight-pixel path falls back on it only where the clip is
+// narrower than eight pixels, and flattened into that path it took 31 KB of
+// its 53 KB of code.
+__attribute__((noinline)) void draw_tri(const CpuTarget& tg, const Tri& t, int y0, int y1, Ctx& c, Row& r)
 {
     Rows w;
     if (!rows_of(tg, t, y0, y1, w)) return;
