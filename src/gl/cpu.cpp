@@ -107,8 +107,8 @@ private:
         Step step;
         int slot, item;
     };
-    bool pick(Task& t, int self);
-    void run(int self);
+    bool pick(Task& t);
+    void run();
     void work(const Task& t);
     void done(const Task& t);
     void prefault();
@@ -143,7 +143,7 @@ void Workers::start(int count)
     for (int i = 0; i < count; i++)
         threads_.emplace_back([this, i] {
             if (i == 0) prefault();
-            run(i + 1);
+            run();
         });
 }
 
@@ -207,32 +207,25 @@ void Workers::work(const Task& t)
     if (f.rows) f.rows(f.rows_context, target.colour, target.width, target.height, y0, y1);
 }
 
-// The next task for drawing thread `self` (the caller is 0), under the lock:
-// a band of a flush whose parts are all set up, once the flush before it (if it
-// is not drawn yet) has drawn that band, oldest flush first; else a part of a
-// posted flush to set up. A band's rows then see the flushes in order, while a
-// band that takes long holds up only the same band of the next flush. Each
-// thread has its own run of bands, which it takes before any other thread's:
-// their pixels then stay in its core's cache from flush to flush, where
-// taking the first band waiting had them cross between the cores.
-bool Workers::pick(Task& t, int self)
+// The next task, under the lock: a band of a flush whose parts are all set
+// up, once the flush before it (if it is not drawn yet) has drawn that band,
+// oldest flush first; else a part of a posted flush to set up. A band's rows
+// then see the flushes in order, while a band that takes long holds up only
+// the same band of the next flush.
+bool Workers::pick(Task& t)
 {
     if (drawn_ == posted_) return false;
-    for (int own = 1; own >= 0; own--) {
-        for (unsigned long n = drawn_; n < posted_; n++) {
-            const int s = (int)(n % 2);
-            if (parts_left_[s] != 0) break;   // nor can a later flush's bands start
-            std::vector<uint8_t>& state = band_state_[s];
-            const std::vector<uint8_t>* before = n == drawn_ ? nullptr : &band_state_[1 - s];
-            const int bands = slots_[s].bands, threads = drawers();
-            for (int k = 0; k < bands; k++)
-                if (state[(size_t)k] == BAND_WAITING && (!before || (*before)[(size_t)k] == BAND_DRAWN) &&
-                    (!own || k * threads / bands == self)) {
-                    state[(size_t)k] = BAND_TAKEN;
-                    t = Task{RASTER, s, k};
-                    return true;
-                }
-        }
+    for (unsigned long n = drawn_; n < posted_; n++) {
+        const int s = (int)(n % 2);
+        if (parts_left_[s] != 0) break;   // nor can a later flush's bands start
+        std::vector<uint8_t>& state = band_state_[s];
+        const std::vector<uint8_t>* before = n == drawn_ ? nullptr : &band_state_[1 - s];
+        for (int k = 0; k < slots_[s].bands; k++)
+            if (state[(size_t)k] == BAND_WAITING && (!before || (*before)[(size_t)k] == BAND_DRAWN)) {
+                state[(size_t)k] = BAND_TAKEN;
+                t = Task{RASTER, s, k};
+                return true;
+            }
     }
     for (unsigned long n = drawn_; n < posted_; n++) {
         const int s = (int)(n % 2);
@@ -259,12 +252,12 @@ void Workers::done(const Task& t)
     if (drawn_ != before || (!last && posted_ > drawn_ + 1)) changed_.notify_all();
 }
 
-void Workers::run(int self)
+void Workers::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         Task t;
-        changed_.wait(lock, [&] { return stopping_ || pick(t, self); });
+        changed_.wait(lock, [&] { return stopping_ || pick(t); });
         if (stopping_) return;
         lock.unlock();
         work(t);
@@ -278,7 +271,7 @@ template <class Ready> void Workers::help_until(std::unique_lock<std::mutex>& lo
 {
     while (!ready()) {
         Task t;
-        if (!pick(t, 0)) {
+        if (!pick(t)) {
             changed_.wait(lock);
             continue;
         }
@@ -303,11 +296,8 @@ Flush& Workers::next()
 void Workers::post()
 {
     Flush& f = slots_[posted_ % 2];
-    // Two bands a thread, its own taken first (see pick), so that one that
-    // finishes early takes another's share. Each band a primitive crosses costs
-    // it a decoding, and with four a thread the jellyfish took a tenth more CPU;
-    // with one, a thread held up by the frame's own work left its half waiting.
-    const int bands = drawers() <= 1 ? 1 : std::min(2 * drawers(), std::max(1, target.height / 8));
+    // A few bands a thread, so one that finishes early takes another's share.
+    const int bands = drawers() <= 1 ? 1 : std::min(4 * drawers(), std::max(1, target.height / 8));
     f.band_rows = (target.height + bands - 1) / bands;
     f.bands = (target.height + f.band_rows - 1) / f.band_rows;
     if (count() == 0) {
