@@ -32,8 +32,8 @@ struct Received {
     }
 };
 
-// A frame of its own colour: a clear, then a fan of triangles over much of it.
-void draw_frame(float r, float g, float b)
+// Window coordinates in pixels, and the picture cleared to (r, g, b).
+void pixel_view(float r, float g, float b)
 {
     glViewport(0, 0, W, H);
     glMatrixMode(GL_PROJECTION);
@@ -43,6 +43,12 @@ void draw_frame(float r, float g, float b)
     glLoadIdentity();
     glClearColor(r, g, b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A frame of its own colour: a clear, then a fan of triangles over much of it.
+void draw_frame(float r, float g, float b)
+{
+    pixel_view(r, g, b);
     glBegin(GL_TRIANGLES);
     for (int k = 0; k < 200; k++) {
         glColor3f(g, b, r);
@@ -116,14 +122,7 @@ TEST(CpuFrames, SmoothLinesInOneCallDrawAsOneByOne)
         if (k % 10 == 7) e[2] = e[5] = 5;             // beyond the far plane
     }
     auto setup = [] {
-        glViewport(0, 0, W, H);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, W, 0, H, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        pixel_view(0, 0, 0);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_LINE_SMOOTH);
