@@ -44,10 +44,10 @@ static Vector windpos[2 * EVO_STREAKS];       // head and tip of each drawn stre
 static float windcol[8 * EVO_STREAKS];        // two colours per drawn streak
 
 // One frame's wind streaks, computed on a helper thread (where one pays, see
-// evoluutio_init) while the frame submits the grid, the ground and the
-// monolith, and then by the frame's own thread too. The streaks are cut into pieces that either thread takes in turn; each
-// piece writes the streaks it draws to its own stretch of windpos and windcol,
-// closed up in order once all are done.
+// evoluutio) while the frame submits the grid, the ground and the monolith,
+// and then by the frame's own thread too. The streaks are cut into pieces that
+// either thread takes in turn; each piece writes the streaks it draws to its
+// own stretch of windpos and windcol, closed up in order once all are done.
 constexpr int WIND_PIECES = 32;
 struct WindJob {
     float F, W, phase, s;        // fade, wind strength, path phase, field time
@@ -286,11 +286,7 @@ void evoluutio_init()
         berrycol[4 * b] = marjacol[b].x, berrycol[4 * b + 1] = marjacol[b].y, berrycol[4 * b + 2] = marjacol[b].z;
     }
 
-    // The helper pays where a core would otherwise wait for work: beside the
-    // system's OpenGL, or our CPU renderer drawing on one thread. Where that
-    // renderer draws on every core, a helper only takes turns with its threads
-    // (the scene's slowest frames came about a tenth later with it).
-    if (HELPER_THREADS && gl::cpu_threads() < 2 && !windthread.joinable()) {
+    if (HELPER_THREADS && !windthread.joinable()) {
         windstate = WIND_IDLE;
         windthread = std::thread(wind_worker);
     }
@@ -336,7 +332,12 @@ void evoluutio(float t)
         windjob.phase = t16 - (float)(int)t16;
         windjob.s = (float)(6.0 * T);
         windjob.taken = windjob.finished = 0;
-        if (windthread.joinable()) {
+        // The helper pays where a core would otherwise wait for work: beside the
+        // system's OpenGL, or our CPU renderer drawing on one thread. Where that
+        // renderer draws on every core, a helper only takes turns with its
+        // threads (the scene's slowest frames came about a tenth later with it),
+        // and this thread takes every piece itself.
+        if (windthread.joinable() && gl::cpu_threads() < 2) {
             windstate = WIND_ASKED;
             windwake.notify_all();
         }
