@@ -457,9 +457,17 @@ void setup_line(const Setup& S, const Vert& a, const Vert& b, CpuPrims& out)
         c[k].X = snap((k < 2 ? ax : bx) + ox[k]);
         c[k].Y = snap((k < 2 ? ay : by) + oy[k]);
     }
-    const WinVert* v[4] = {&c[0], &c[1], &c[2], &c[3]};
-    if (!convex(v)) return;   // only where the ends lie at the fixed-point range's edge
-    if (cross(v[0], v[1], v[2]) < 0) std::reverse(v + 1, v + 4);
+    // Counter-clockwise. Rounding moves a corner by at most half a sub-pixel,
+    // which cannot turn a rectangle whose sides are a quarter of a pixel or
+    // more; only corners held at the fixed-point range's edge can.
+    const WinVert* v[4] = {&c[0], &c[3], &c[2], &c[1]};
+    const double reach = std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by)}) + across + along;
+    if (!(reach < LIMIT)) {
+        v[1] = &c[1];
+        v[3] = &c[3];
+        if (!convex(v)) return;
+        if (cross(v[0], v[1], v[2]) < 0) std::reverse(v + 1, v + 4);
+    }
     int64_t box[4];
     if (!box_of(S, v, 4, box)) return;
 
