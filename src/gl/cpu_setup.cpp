@@ -557,6 +557,26 @@ int clip_polygon(const Setup& S, ClipVert* poly, int n, unsigned mask)
     return n;
 }
 
+// Whether fragments of colour 0 leave the picture as it was: blended with the
+// destination's factor 1 and writing no depth. Colour 0 stays 0 under a
+// texture (GL_MODULATE) and under coverage, whatever the source's factor.
+bool zero_leaves_picture(const CpuState& s)
+{
+    const uint32_t d = s.blend_dst;
+    return s.blend && (d == GL_ONE || d == GL_ONE_MINUS_SRC_ALPHA || d == GL_ONE_MINUS_SRC_COLOR) &&
+           !(s.depth_test && s.depth_mask);
+}
+
+// Whether every vertex that idx names has colour 0.
+bool all_colour_zero(const Vert* v, const uint16_t* idx, size_t nidx)
+{
+    for (size_t i = 0; i < nidx; i++) {
+        const float* c = v[idx[i]].col;
+        if (!(c[0] == 0.0f && c[1] == 0.0f && c[2] == 0.0f && c[3] == 0.0f)) return false;
+    }
+    return true;
+}
+
 }   // namespace
 
 // Where the processor has AVX2, a copy of the whole set-up built for it (all
@@ -571,6 +591,9 @@ void cpu_setup(const CpuState* s, const Vert* v, const uint16_t* idx, size_t nid
     S.s = s;
     const int* vp = s->viewport;
     if (vp[2] <= 0 || vp[3] <= 0) return;
+    // A caption faded out is still drawn, in black added to the picture: nothing
+    // to set up or draw.
+    if (zero_leaves_picture(*s) && all_colour_zero(v, idx, nidx)) return;
     S.vx = vp[0];
     S.vy = vp[1];
     S.hw = vp[2] * 0.5;

@@ -906,6 +906,63 @@ TEST(CpuRaster, PlainAndSimdTexturingGiveTheSameBytes)
                 }
 }
 
+// A primitive of colour 0 (a caption faded out) is left out where drawing it
+// would change nothing. A colour of NaN comes out as 0 too but is drawn: in
+// every state both leave the same picture, and where 0 changes it (its colour
+// or depth written) the picture is not what it was.
+TEST(CpuRaster, ColourZeroIsLeftOutOnlyWhereItChangesNothing)
+{
+    struct Case {
+        bool blend;
+        uint32_t src, dst;
+        bool depth_test, depth_mask, textured, changes;
+    };
+    const Case cases[] = {
+        {true, ONE, ONE, false, true, false, false},
+        {true, ONE_MINUS_DST_ALPHA, ONE_MINUS_SRC_ALPHA, false, true, true, false},
+        {true, SRC_ALPHA, ONE_MINUS_SRC_COLOR, true, false, true, false},
+        {true, ONE, ZERO, false, true, false, true},
+        {true, ZERO, SRC_ALPHA, false, true, false, true},
+        {false, ONE, ZERO, false, true, true, true},
+        {true, ONE, ONE, true, true, false, true},   // depth written
+    };
+    uint8_t texels[4 * 4] = {200, 10, 30, 255, 7, 90, 255, 128, 0, 0, 0, 0, 255, 255, 255, 255};
+    CpuTexture tex;
+    tex.levels = 1;
+    tex.level[0] = CpuLevel{2, 2, texels};
+    tex.min_filter = tex.mag_filter = LINEAR;
+    tex.wrap_s = tex.wrap_t = REPEAT;
+    for (const Case& k : cases) {
+        for (bool plain : {true, false}) {
+            cpu_raster_force_plain(plain);
+            Canvas before(24, 16), zero(24, 16), nan(24, 16);
+            for (Canvas* c : {&before, &zero, &nan}) fill_random(*c, 3);
+            CpuState s = state_for(before);
+            s.blend = k.blend;
+            s.blend_src = k.src;
+            s.blend_dst = k.dst;
+            s.depth_test = k.depth_test;
+            s.depth_func = ALWAYS;
+            s.depth_mask = k.depth_mask;
+            s.texture = k.textured ? &tex : nullptr;
+            for (float c : {0.0f, NAN}) {
+                std::vector<Vert> v;
+                for (auto [x, y] : {std::pair{0, 0}, {24, 0}, {24, 16}, {0, 16}}) {
+                    v.push_back(wv(before, x, y, 0.25f, {c, c, c, c}));
+                    v.back().tex[0] = x / 5.0f;
+                    v.back().tex[1] = y / 3.0f;
+                }
+                draw(c == 0.0f ? zero : nan, s, v, {0, 1, 2, 0, 2, 3});
+            }
+            const bool same = zero.colour == before.colour && zero.depth == before.depth;
+            EXPECT_EQ(zero.colour, nan.colour) << "case " << (&k - cases) << " plain " << plain;
+            EXPECT_EQ(zero.depth, nan.depth) << "case " << (&k - cases) << " plain " << plain;
+            EXPECT_EQ(same, !k.changes) << "case " << (&k - cases) << " plain " << plain;
+        }
+    }
+    cpu_raster_force_plain(false);
+}
+
 TEST(CpuRaster, BandSplitsAndThreadsGiveTheSameBytes)
 {
     for (bool plain : {true, false}) {
