@@ -121,19 +121,39 @@ static bool clip_segment(Corner& a, Corner& b)
     return a.clip[3] > 0 && b.clip[3] > 0;
 }
 
+// A line's segment in the window: its ends clipped, their window positions,
+// and the way from a to b.
+struct Segment {
+    Corner a, b;
+    Window wa, wb;
+    float dx, dy, length;
+};
+
+// The segment from a0 to b0, false when nothing of it is drawn. Clipped in clip
+// space first: behind the eye a vertex's window position means nothing, and
+// past the volume's sides GL ends the line where it leaves.
+static bool window_segment(const Corner& a0, const Corner& b0, Segment& g)
+{
+    g.a = a0;
+    g.b = b0;
+    if (!clip_segment(g.a, g.b)) return false;
+    g.wa = to_window(g.a.clip);
+    g.wb = to_window(g.b.clip);
+    g.dx = g.wb.x - g.wa.x;
+    g.dy = g.wb.y - g.wa.y;
+    g.length = std::sqrt(g.dx * g.dx + g.dy * g.dy);
+    return g.length != 0;
+}
+
 // A smooth line as the CPU backend takes it, its segment and width as they
 // are, into out[0] and out[1]: false when nothing of it is drawn.
 static bool window_line(const Corner& a0, const Corner& b0, Vert* out)
 {
-    Corner a = a0, b = b0;
-    if (!clip_segment(a, b)) return false;
-    Window wa = to_window(a.clip), wb = to_window(b.clip);
-    float dx = wb.x - wa.x, dy = wb.y - wa.y;
-    float length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0) return false;
-    float hu = S.line_width / 2 + 0.5f, hv = length / 2 + 0.5f;
-    put_window(out[0], wa, a, 0, -length / 2, hu, hv);
-    put_window(out[1], wb, b, 0, length / 2, hu, hv);
+    Segment g;
+    if (!window_segment(a0, b0, g)) return false;
+    float hu = S.line_width / 2 + 0.5f, hv = g.length / 2 + 0.5f;
+    put_window(out[0], g.wa, g.a, 0, -g.length / 2, hu, hv);
+    put_window(out[1], g.wb, g.b, 0, g.length / 2, hu, hv);
     return true;
 }
 
@@ -141,15 +161,11 @@ static bool window_line(const Corner& a0, const Corner& b0, Vert* out)
 // through window_line instead).
 static void emit_line(const Corner& a0, const Corner& b0)
 {
-    // Clipped in clip space first: behind the eye a vertex's window position means
-    // nothing, and past the volume's sides GL ends the line where it leaves.
-    Corner a = a0, b = b0;
-    if (!clip_segment(a, b)) return;
-
-    Window wa = to_window(a.clip), wb = to_window(b.clip);
-    float dx = wb.x - wa.x, dy = wb.y - wa.y;
-    float length = std::sqrt(dx * dx + dy * dy);
-    if (length == 0) return;
+    Segment g;
+    if (!window_segment(a0, b0, g)) return;
+    const Corner &a = g.a, &b = g.b;
+    const Window &wa = g.wa, &wb = g.wb;
+    const float dx = g.dx, dy = g.dy, length = g.length;
     const Window at[4] = {wa, wa, wb, wb};
     const Corner* c[4] = {&a, &a, &b, &b};
 
